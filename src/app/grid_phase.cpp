@@ -1,6 +1,7 @@
 // The grid flow, step by step.
 #include "app/grid_phase.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "app/available_memory.hpp"
@@ -19,6 +20,13 @@ using io::RealizationFile;
 
 GridFlow runGridFlow(const RunOptions& options, Realization& realization,
                      SegmentTable gridSegments) {
+  GridFlow flow = solveGridFlow(options, realization, std::move(gridSegments));
+  writeGridFlowFiles(options, realization, flow);
+  return flow;
+}
+
+GridFlow solveGridFlow(const RunOptions& options, Realization& realization,
+                       SegmentTable gridSegments) {
   GridFlow flow;
   const grid::GridGeometry geometry = grid::GridGeometry::fromOptions(options);
   flow.cells = grid::mapFractureContinuum(geometry, grid::FaceHeads::fromOptions(options),
@@ -27,35 +35,44 @@ GridFlow runGridFlow(const RunOptions& options, Realization& realization,
                               geometry.cellSizeY);
   realization.lap(Phase::GridMapping);
   {
-    // The system lives from assembly to the end of the solve.
-    const solvers::LinearSystem system = grid::assembleFlowSystem(flow.cells, geometry, index);
+    // The system lives from assembly to the end of the solve, or until its dumps are written
+    // when they wait for their turn.
+    const auto system = std::make_shared<const solvers::LinearSystem>(
+        grid::assembleFlowSystem(flow.cells, geometry, index));
     if (options.grdfl == 1) {
-      solvers::writeSystemDumps(
-          realization.outputPath(RealizationFile::GridMatrix).string(), system.A,
-          realization.outputPath(RealizationFile::GridRhs).string(), system.b,
-          {"grdfl", 61, [&](const std::string& note) { realization.diagnostic(note); }});
+      realization.writeInTurn([system](const Realization& at) {
+        solvers::writeSystemDumps(
+            at.outputPath(RealizationFile::GridMatrix).string(), system->A,
+            at.outputPath(RealizationFile::GridRhs).string(), system->b,
+            {"grdfl", 61, [&](const std::string& note) { at.diagnostic(note); }});
+      });
     }
     realization.lap(Phase::GridAssembly);
     if (realization.setup.solver == solvers::SolverChoice::Direct) {
       const solvers::DirectReport direct =
-          grid::solveHeadsDirect(system, flow.cells, options, availableMemoryBytes());
+          grid::solveHeadsDirect(*system, flow.cells, options, availableMemoryBytes());
       realization.lap(Phase::Bicg);
       flow.solve = showDirectSolve(direct, "grid flow", options.tol, realization);
     } else {
-      flow.solve = grid::solveHeads(system, flow.cells, options, realization.console);
+      flow.solve = grid::solveHeads(*system, flow.cells, options, realization.console);
       realization.lap(Phase::Bicg);
     }
-    if (!flow.solve.converged) {
-      writeNonConvergenceFile(realization.outputPath(RealizationFile::NoConGrid),
-                              realization.realizationNumber, "Grid");
-      return flow;
-    }
+    if (!flow.solve.converged) return flow;
+  }
+  flow.faceFlows = grid::computeFaceFlows(flow.cells, geometry, index);
+  return flow;
+}
+
+void writeGridFlowFiles(const RunOptions& options, const Realization& realization,
+                        const GridFlow& flow) {
+  if (!flow.solve.converged) {
+    writeNonConvergenceFile(realization.outputPath(RealizationFile::NoConGrid),
+                            realization.realizationNumber, "Grid");
+    return;
   }
   if (options.grddt == 1) {
     grid::writeHeadFile(realization.outputPath(RealizationFile::GridHeads), flow.cells);
   }
-  flow.faceFlows = grid::computeFaceFlows(flow.cells, geometry, index);
-  return flow;
 }
 
 }  // namespace fracflow::app

@@ -18,9 +18,21 @@ struct GridFlow {
   FaceFlows faceFlows;  // set only when the solve converged
 };
 
-// Runs the grid flow (call it only when grdcp is 1), taking the realization's segments over.
-// When BiCG does not converge, NoConGrd. is written and nothing else: the run must end.
+// Runs the grid flow (call it only when grdcp is 1), taking the realization's segments over:
+// solveGridFlow, then writeGridFlowFiles. When BiCG does not converge, NoConGrd. is written and
+// nothing else: the run must end.
 GridFlow runGridFlow(const RunOptions& options, Realization& realization,
                      SegmentTable gridSegments);
+
+// The grid flow up to its files: mapping, system (its dumps written in their turn), solve and,
+// when the solve converged, the face flows. Draws no random number and reads nothing of the
+// realization but its setup, so it can run beside the DFN flow.
+GridFlow solveGridFlow(const RunOptions& options, Realization& realization,
+                       SegmentTable gridSegments);
+
+// The files of a solved grid flow: NoConGrd. when the solve did not converge, else the head
+// file (grddt).
+void writeGridFlowFiles(const RunOptions& options, const Realization& realization,
+                        const GridFlow& flow);
 
 }  // namespace fracflow::app

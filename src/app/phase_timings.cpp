@@ -70,6 +70,16 @@ void PhaseTimings::lap(Phase phase) {
   last_ = now;
 }
 
+void PhaseTimings::restartLap() { last_ = Clock::now(); }
+
+void PhaseTimings::add(const PhaseTimings& part) {
+  for (std::size_t p = 0; p < seconds_.size(); ++p) {
+    if (!part.ran_[p]) continue;
+    seconds_[p] += part.seconds_[p];
+    ran_[p] = true;
+  }
+}
+
 void PhaseTimings::finish() { totalSeconds_ = secondsBetween(start_, Clock::now()); }
 
 long long peakResidentKiB() {

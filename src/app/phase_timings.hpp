@@ -43,6 +43,11 @@ class PhaseTimings {
   void lap(Phase phase);
   // Ends the realization: the total is the time since the start.
   void finish();
+  // Starts the next lap now, charging the time since the last one to no phase: a wait for a
+  // part of the realization that ran on another thread (its phases come with add).
+  void restartLap();
+  // Adds the phases of a part of the realization timed on its own clock (on another thread).
+  void add(const PhaseTimings& part);
 
   bool ran(Phase phase) const { return ran_[index(phase)]; }
   double seconds(Phase phase) const { return seconds_[index(phase)]; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/concurrent_grid_flow.hpp"
 #include "app/dfn_phase.hpp"
 #include "app/grid_phase.hpp"
 #include "app/network_phase.hpp"
@@ -40,6 +41,14 @@ void Realization::diagnostic(std::string_view message) const {
   console.flush();
   console.sink().flush();
   setup.diagnostics << "fracflow: " << message << '\n';
+}
+
+void Realization::writeInTurn(DeferredWrite write) const {
+  if (deferred != nullptr) {
+    deferred->later(std::move(write));
+  } else {
+    write(*this);
+  }
 }
 
 void writeNonConvergenceFile(const std::filesystem::path& path, int realizationNumber,
@@ -94,6 +103,14 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
     return result;
   }
 
+  // With overlapMethods, step 9's grid flow starts now on a second thread: it reads only the
+  // options and its own copy of the segments, and holds its output back for its turn. Leaving
+  // early drops it.
+  std::optional<ConcurrentGridFlow> gridBeside;
+  if (setup.overlapMethods && options.dfncp == 1 && options.grdcp == 1) {
+    gridBeside.emplace(options, setup, network.segments);
+  }
+
   if (options.dfncp == 1) {
     // 5. DFN flow: system, MINRES, backbone and its files, face flows.
     const DfnFlow dfn = runDfnFlow(options, realization, network.segments, network.nodes, *well,
@@ -135,8 +152,10 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   SegmentTable gridSegments = std::move(network.segments);
   if (options.grdcp != 1) return result;
 
-  // 9. Grid flow: mapping, system, BiCG, head file, face flows.
-  GridFlow grid = runGridFlow(options, realization, std::move(gridSegments));
+  // 9. Grid flow: mapping, system, BiCG, head file, face flows (or, when it ran beside the
+  // DFN part, what it printed and wrote, given out now).
+  GridFlow grid = gridBeside ? gridBeside->finish(realization)
+                             : runGridFlow(options, realization, std::move(gridSegments));
   result.bicg = grid.solve;
   if (!grid.solve.converged) {
     result.end = RealizationEnd::RunEnded;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/deferred_output.hpp"
 #include "app/phase_timings.hpp"
 #include "grid/cell.hpp"
 #include "io/file_names.hpp"
@@ -42,6 +43,9 @@ struct RealizationSetup {
   PhaseTimings* timings = nullptr;       // set when the run reports its phase timings
   bool keepTables = false;               // hand the result tables back (RealizationTables)
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // of both flow systems
+  // Run the grid flow on a second thread beside the DFN flow and walk, for a core that would
+  // otherwise be idle. Everything it prints and writes comes out as in a run without it.
+  bool overlapMethods = false;
 };
 
 // The working state of a running realization, handed to each phase.
@@ -51,11 +55,17 @@ struct Realization {
         realizationNumber(given.realizationNumber),
         console(given.console),
         random(random::RandomStream::forRealization(given.realizationNumber)) {}
+  // A part run beside the rest of its realization, whose setup names the console and
+  // diagnostics stream of deferredOutput: its writes wait there too.
+  Realization(const RealizationSetup& given, DeferredOutput& deferredOutput) : Realization(given) {
+    deferred = &deferredOutput;
+  }
 
   const RealizationSetup& setup;
   int realizationNumber;
   io::TextStream& console;
   random::RandomStream random;
+  DeferredOutput* deferred = nullptr;
 
   // Where the realization writes file (in the output folder) or reads it (in the input folder).
   std::filesystem::path outputPath(io::RealizationFile file) const {
@@ -68,6 +78,12 @@ struct Realization {
   // A note on the diagnostics stream, after what the console holds so far (so that the two
   // interleave in order when both go to one terminal).
   void diagnostic(std::string_view message) const;
+
+  // Runs write on this realization now or, in a part run beside the rest, in its turn when the
+  // part's output is given out (see DeferredOutput). For writes that must come in order with
+  // the console text and notes around them: a free-space check, a note, an error that ends the
+  // run.
+  void writeInTurn(DeferredWrite write) const;
 
   // Marks the end of a phase for the timing report (nothing when timings are off).
   void lap(Phase phase) const {

@@ -1,0 +1,56 @@
+// The grid flow on a second thread and its output given out in turn.
+#include "app/concurrent_grid_flow.hpp"
+
+#include <exception>
+#include <system_error>
+#include <utility>
+
+namespace fracflow::app {
+
+ConcurrentGridFlow::ConcurrentGridFlow(const RunOptions& options, const RealizationSetup& setup,
+                                       SegmentTable segments)
+    : options_(options),
+      setup_{setup.realizationNumber,
+             output_.console(),
+             output_.diagnostics(),
+             setup.inputFolder,
+             setup.outputFolder,
+             setup.timings != nullptr ? &timings_ : nullptr,
+             false,
+             setup.solver,
+             false},
+      segments_(std::move(segments)) {
+  try {
+    flow_ = std::async(std::launch::async, [this] { return solve(); });
+  } catch (const std::system_error&) {
+    flow_ = std::async(std::launch::deferred, [this] { return solve(); });
+  }
+}
+
+GridFlow ConcurrentGridFlow::solve() {
+  timings_.start();
+  Realization beside(setup_, output_);
+  GridFlow flow = solveGridFlow(options_, beside, std::move(segments_));
+  beside.lap(Phase::GridFiles);  // the face flows
+  return flow;
+}
+
+GridFlow ConcurrentGridFlow::finish(Realization& realization) {
+  GridFlow flow;
+  std::exception_ptr error;
+  try {
+    flow = flow_.get();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (realization.setup.timings != nullptr) {
+    realization.setup.timings->restartLap();
+    realization.setup.timings->add(timings_);
+  }
+  output_.giveOut(realization);
+  if (error) std::rethrow_exception(error);
+  writeGridFlowFiles(options_, realization, flow);
+  return flow;
+}
+
+}  // namespace fracflow::app
