@@ -27,7 +27,7 @@ struct DfnFlow {
   FaceFlows faceFlows;  // set only when the solve converged
 };
 
-// Runs the DFN flow (call it only when dfncp is 1). fractureCount is the number of segments
+// Runs the DFN flow (call it only when dfncp is on). fractureCount is the number of segments
 // before tiny-segment removal. The nodes get the solved heads. When MINRES does not converge,
 // NoConDFN. is written and nothing else: the run must end.
 DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
