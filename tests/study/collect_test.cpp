@@ -260,3 +260,42 @@ TEST(Collect, RefusesTheParameterFileAsTheRunDoes) {
 
 }  // namespace
 }  // namespace fracflow::testing
+
+namespace fracflow::testing {
+namespace {
+
+// As a user meets it: the tasks run fracflow --realizations in the study folder, in any order
+// and in blocks, then fracflow --collect.
+TEST(Collect, RealizationsRunsCollectIntoTheSequentialRun) {
+  struct Case {
+    const char* what;
+    void (*stage)(const fs::path& folder, bool healed);
+    std::vector<std::string> tasks;
+    int status;
+  };
+  const Case cases[] = {
+      {"blocks of one, the last first", stageThree, {"3", "2", "1"}, 1},
+      {"an early end inside a block", stageEarlyEnd, {"3-4", "1-2"}, 1},
+      {"an early end, a task each", stageEarlyEnd, {"4", "2", "3", "1"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir sequential, array;
+    c.stage(sequential.path(), false);
+    const RunResult run = runFracflow(sequential.path());
+    c.stage(array.path(), false);
+    for (const std::string& task : c.tasks) runFracflow(array.path(), {"--realizations", task});
+    const RunResult collect = runFracflow(array.path(), {"--collect"});
+    EXPECT_EQ(collect.exitStatus, c.status) << collect.err;
+    EXPECT_EQ(collect.out, "");
+    std::map<std::string, std::string> expected = contentsOf(sequential.path());
+    expected["console.txt"] = run.out;
+    std::map<std::string, std::string> collected = contentsOf(array.path());
+    std::erase_if(collected,
+                  [](const auto& file) { return file.first.starts_with("after_early_end/"); });
+    EXPECT_EQ(collected, expected);
+  }
+}
+
+}  // namespace
+}  // namespace fracflow::testing
