@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     } catch (const fracflow::Error& error) {
       std::cerr << "fracflow: " << fracflow::io::printable(error.what()) << '\n';
       return error.kind() == fracflow::ErrorKind::Input ? fracflow::app::kExitBadInput
-                                                        : fracflow::app::kExitRunIncomplete;
+                                                        : fracflow::study::kExitNotCollected;
     }
   }
 

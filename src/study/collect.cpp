@@ -14,6 +14,7 @@
 #include "io/error.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
+#include "io/message_text.hpp"
 #include "io/text_stream.hpp"
 #include "options/parameter_file.hpp"
 #include "options/study_checks.hpp"
@@ -169,7 +170,7 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
       records[static_cast<std::size_t>(number) - 1] = readPartRecord(folder, number);
       anyRecord = anyRecord || records[static_cast<std::size_t>(number) - 1].has_value();
     } catch (const Error& error) {
-      diagnostics << "fracflow: " << error.what() << '\n';
+      diagnostics << "fracflow: " << io::printable(error.what()) << '\n';
       unreadable.push_back(number);
       anyRecord = true;
     }
@@ -231,8 +232,13 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
                 << ": cannot remove the part records (" << error.message()
                 << "); remove the folder before the next array run\n";
   }
-  diagnostics << "fracflow: collected realizations 1 to " << plan.lastReached << " of " << runs
-              << " into " << consoleFile.string() << '\n';
+  if (plan.lastReached > 0) {
+    diagnostics << "fracflow: collected realizations 1 to " << plan.lastReached << " of " << runs
+                << " into " << consoleFile.string() << '\n';
+  } else {
+    diagnostics << "fracflow: the study has no realization (numberruns " << runs
+                << "): " << consoleFile.string() << " holds the banner\n";
+  }
   return plan.exitStatus;
 }
 

@@ -20,8 +20,9 @@ inline constexpr int kExitNotCollected = 3;
 // Collects the study in studyFolder, with notes and refusals on diagnostics. Returns the exit
 // status of a sequential run of the study (0, 1 for a skipped realization or an early end, 2 for
 // a parameter file the run refuses) or kExitNotCollected. Reads the parameter file as a run
-// does: an input problem raises the same Input error, a file that cannot be written or moved an
-// Output error; in every such case before console.txt is written nothing has changed.
+// does: an input problem raises the same Input error. A file that cannot be written or moved
+// raises an Output error (main answers kExitNotCollected): until console.txt is written nothing
+// has changed, and after it, collecting again completes the work.
 int collectStudy(const std::filesystem::path& studyFolder, std::ostream& diagnostics);
 
 }  // namespace fracflow::study
