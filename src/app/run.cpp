@@ -27,6 +27,11 @@ VtkTables vtkTablesOf(const RealizationTables& tables) {
   return vtk;
 }
 
+std::string rangeText(const RealizationRange& range) {
+  return range.first == range.last ? std::to_string(range.first)
+                                   : std::to_string(range.first) + "-" + std::to_string(range.last);
+}
+
 }  // namespace
 
 void printBanner(io::TextStream& console) {
@@ -67,12 +72,21 @@ int runSimulation(const RunSetup& setup) {
   if (const auto refusal = options::studySizeRefusal(runOptions, parameterFile)) {
     throw Error(ErrorKind::Input, *refusal);
   }
+  const RealizationRange range =
+      setup.realizations.value_or(RealizationRange{1, runOptions.numberruns});
+  if (setup.realizations && range.last > runOptions.numberruns) {
+    throw Error(ErrorKind::Input, "--realizations " + rangeText(range) + ": " + parameterFile +
+                                      " has numberruns " + std::to_string(runOptions.numberruns) +
+                                      ", realizations 1 to " +
+                                      std::to_string(runOptions.numberruns));
+  }
   if (const auto note = solverSettingsNote(runOptions)) {
     console.flush();
     console.sink().flush();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
-  if (const auto note = earlierResultsNote(runOptions, setup.folder.empty() ? "." : setup.folder)) {
+  if (const auto note = earlierResultsNote(runOptions, setup.folder.empty() ? "." : setup.folder,
+                                           setup.realizations)) {
     console.flush();
     console.sink().flush();
     setup.diagnostics << "fracflow: " << *note << '\n';
@@ -81,7 +95,7 @@ int runSimulation(const RunSetup& setup) {
   int status = kExitSuccess;
   PhaseTimings timings;
   VtkSeries vtkSeries;
-  for (int number = 1; number <= runOptions.numberruns; ++number) {
+  for (int number = range.first; number <= range.last; ++number) {
     timings.start();
     const RealizationSetup realization{
         number,         console,      setup.diagnostics,
