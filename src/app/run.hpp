@@ -33,7 +33,9 @@ struct RunSetup {
 // realization are written to it when the realization ends; the console and the files are the
 // same either way. With writeVtk, each realization that runs to its end also writes its ParaView
 // files (the other files are the same either way). With a range of realizations, only those
-// run (a range beyond numberruns is an Input error, raised before the first of them).
+// run (a range beyond numberruns is an Input error, raised before the first of them), and each
+// leaves its part record for fracflow --collect (study/part_record.hpp) once its files are
+// written.
 int runSimulation(const RunSetup& setup);
 
 void printBanner(io::TextStream& console);
