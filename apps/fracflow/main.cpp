@@ -9,6 +9,7 @@
 
 #include "app/run.hpp"
 #include "io/error.hpp"
+#include "io/interrupt_watch.hpp"
 #include "io/message_text.hpp"
 #include "io/text_stream.hpp"
 
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
     return fracflow::app::kExitBadInput;
   }
 
+  // Before any other thread: SIGINT and SIGTERM end the run through the watch, which removes
+  // the temporary files entered in the registry.
+  fracflow::io::TemporaryFiles temporaries;
+  const fracflow::io::InterruptWatch watch(temporaries, "fracflow", "completed");
   int status = fracflow::app::kExitSuccess;
   {
     fracflow::io::TextStream console(std::cout);
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
       fracflow::app::RunSetup setup{console, std::cerr, timings ? &std::cerr : nullptr};
       setup.writeVtk = vtk;
       setup.solver = solver.value_or(fracflow::solvers::SolverChoice::Iterative);
+      setup.temporaries = &temporaries;
       status = fracflow::app::runSimulation(setup);
     } catch (const fracflow::Error& error) {
       console.flush();

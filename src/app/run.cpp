@@ -78,6 +78,7 @@ int runSimulation(const RunSetup& setup) {
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 
+  if (setup.temporaries != nullptr) setup.temporaries->planRealizations(1, runOptions.numberruns);
   int status = kExitSuccess;
   PhaseTimings timings;
   VtkSeries vtkSeries;
@@ -86,11 +87,11 @@ int runSimulation(const RunSetup& setup) {
     const RealizationSetup realization{
         number,         console,      setup.diagnostics,
         setup.folder,   setup.folder, setup.timingReport ? &timings : nullptr,
-        setup.writeVtk, setup.solver};
+        setup.writeVtk, setup.solver, setup.temporaries};
     const RealizationResult result = runRealization(runOptions, realization);
     if (setup.writeVtk && result.end == RealizationEnd::Completed) {
       writeVtkFiles(setup.folder.empty() ? "." : setup.folder, number, vtkTablesOf(result.tables),
-                    grid::GridGeometry::fromOptions(runOptions), vtkSeries);
+                    grid::GridGeometry::fromOptions(runOptions), vtkSeries, setup.temporaries);
     }
     if (setup.timingReport) {
       timings.finish();
@@ -103,6 +104,7 @@ int runSimulation(const RunSetup& setup) {
     }
     if (result.end == RealizationEnd::RunEnded) return kExitRunIncomplete;
     if (result.end == RealizationEnd::Skipped) status = kExitRunIncomplete;
+    if (setup.temporaries != nullptr) setup.temporaries->realizationCompleted(number);
   }
   return status;
 }

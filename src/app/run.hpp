@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
 
@@ -22,6 +23,9 @@ struct RunSetup {
   std::filesystem::path folder{};        // the parameter and network files, and every output
   bool writeVtk = false;                 // --vtk: the ParaView files of each finished realization
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
+  // The run's registry of temporary files: every output file's temporary name is entered in
+  // it, and the realizations it plans and completes.
+  io::TemporaryFiles* temporaries = nullptr;
 };
 
 // Runs the simulation and returns the exit status. Output errors propagate as
