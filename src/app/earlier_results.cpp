@@ -70,7 +70,8 @@ std::string listed(const std::vector<std::string>& names) {
 }  // namespace
 
 std::optional<std::string> earlierResultsNote(const RunOptions& options,
-                                              const std::filesystem::path& folder) {
+                                              const std::filesystem::path& folder,
+                                              const std::optional<RealizationRange>& range) {
   std::vector<std::string> replaced;
   std::vector<std::string> staying;
   std::error_code error;
@@ -80,7 +81,10 @@ std::optional<std::string> earlierResultsNote(const RunOptions& options,
     for (const ResultFamily& family : kFamilies) {
       const int number = realizationOf(name, family);
       if (number == 0) continue;
-      const bool rewritten = number <= options.numberruns && family.written(options);
+      const bool inStudy = number <= options.numberruns;
+      const bool inRange = !range || (number >= range->first && number <= range->last);
+      if (inStudy && !inRange) break;
+      const bool rewritten = inStudy && inRange && family.written(options);
       (rewritten ? replaced : staying).push_back(name);
       break;
     }

@@ -1,6 +1,7 @@
 // The run driver.
 #include "app/run.hpp"
 
+#include <sstream>
 #include <string>
 
 #include "app/earlier_results.hpp"
@@ -9,8 +10,10 @@
 #include "app/run_end.hpp"
 #include "app/vtk_files.hpp"
 #include "io/error.hpp"
+#include "io/input_file.hpp"
 #include "options/parameter_file.hpp"
 #include "options/study_checks.hpp"
+#include "study/part_record.hpp"
 
 namespace fracflow::app {
 namespace {
@@ -25,6 +28,11 @@ VtkTables vtkTablesOf(const RealizationTables& tables) {
   vtk.cells = tables.cells ? &*tables.cells : nullptr;
   vtk.networkParticles = tables.networkParticles ? &*tables.networkParticles : nullptr;
   return vtk;
+}
+
+std::string rangeText(const RealizationRange& range) {
+  return range.first == range.last ? std::to_string(range.first)
+                                   : std::to_string(range.first) + "-" + std::to_string(range.last);
 }
 
 }  // namespace
@@ -67,28 +75,60 @@ int runSimulation(const RunSetup& setup) {
   if (const auto refusal = options::studySizeRefusal(runOptions, parameterFile)) {
     throw Error(ErrorKind::Input, *refusal);
   }
+  const RealizationRange range =
+      setup.realizations.value_or(RealizationRange{1, runOptions.numberruns});
+  if (setup.realizations && range.last > runOptions.numberruns) {
+    throw Error(ErrorKind::Input, "--realizations " + rangeText(range) + ": " + parameterFile +
+                                      " has numberruns " + std::to_string(runOptions.numberruns) +
+                                      ", realizations 1 to " +
+                                      std::to_string(runOptions.numberruns));
+  }
   if (const auto note = solverSettingsNote(runOptions)) {
     console.flush();
     console.sink().flush();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
-  if (const auto note = earlierResultsNote(runOptions, setup.folder.empty() ? "." : setup.folder)) {
+  if (const auto note = earlierResultsNote(runOptions, setup.folder.empty() ? "." : setup.folder,
+                                           setup.realizations)) {
     console.flush();
     console.sink().flush();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 
-  if (setup.temporaries != nullptr) setup.temporaries->planRealizations(1, runOptions.numberruns);
+  if (setup.temporaries != nullptr) setup.temporaries->planRealizations(range.first, range.last);
+
+  // A run of part of the study leaves a record of each realization for --collect, made with
+  // this parameter file: its console section and notes are gathered, then passed on whole.
+  const bool recordParts = setup.realizations.has_value();
+  const std::string digest =
+      recordParts ? study::parameterDigest(io::readInputFile(parameterFile).text.value_or(""))
+                  : std::string();
+
   int status = kExitSuccess;
   PhaseTimings timings;
   VtkSeries vtkSeries;
-  for (int number = 1; number <= runOptions.numberruns; ++number) {
+  for (int number = range.first; number <= range.last; ++number) {
     timings.start();
-    const RealizationSetup realization{
-        number,         console,      setup.diagnostics,
-        setup.folder,   setup.folder, setup.timingReport ? &timings : nullptr,
-        setup.writeVtk, setup.solver, setup.temporaries};
+    std::ostringstream sectionText;
+    std::ostringstream notes;
+    io::TextStream section(sectionText);
+    const RealizationSetup realization{number,
+                                       recordParts ? section : console,
+                                       recordParts ? notes : setup.diagnostics,
+                                       setup.folder,
+                                       setup.folder,
+                                       setup.timingReport ? &timings : nullptr,
+                                       setup.writeVtk,
+                                       setup.solver,
+                                       setup.temporaries};
     const RealizationResult result = runRealization(runOptions, realization);
+    if (recordParts) {
+      section.flush();
+      console.write(sectionText.str());
+      console.flush();
+      console.sink().flush();
+      setup.diagnostics << notes.str();
+    }
     if (setup.writeVtk && result.end == RealizationEnd::Completed) {
       writeVtkFiles(setup.folder.empty() ? "." : setup.folder, number, vtkTablesOf(result.tables),
                     grid::GridGeometry::fromOptions(runOptions), vtkSeries, setup.temporaries);
@@ -101,6 +141,11 @@ int runSimulation(const RunSetup& setup) {
       io::TextStream report(*setup.timingReport);
       writeTimingReport(report, timings, SolverIterations{result.minres, result.bicg}, number);
       setup.timingReport->flush();
+    }
+    if (recordParts) {
+      study::writePartRecord(setup.folder.empty() ? "." : setup.folder,
+                             {number, result.end, digest, sectionText.str(), notes.str()},
+                             setup.temporaries);
     }
     if (result.end == RealizationEnd::RunEnded) return kExitRunIncomplete;
     if (result.end == RealizationEnd::Skipped) status = kExitRunIncomplete;

@@ -56,6 +56,21 @@ TEST(EarlierResults, ListsAFewNamesOfALongList) {
             "DFN_flow.0006.txt, ... DFN_flow.0009.txt)");
 }
 
+TEST(EarlierResults, ARangeLeavesOutTheOtherRealizationsOfTheStudy) {
+  TempDir dir;
+  for (const char* name : {"DFN_flow.0001.txt", "DFN_flow.0003.txt", "DFN_flow.0005.txt"}) {
+    writeFile(dir.path() / name, "");
+  }
+  // Realizations 2-3 of 4: 0001 belongs to another part of the study, 0005 to none.
+  const std::optional<std::string> note =
+      earlierResultsNote(optionsWith({{"numberruns", "4"}}), dir.path(), RealizationRange{2, 3});
+  ASSERT_TRUE(note.has_value());
+  EXPECT_EQ(*note,
+            "result files of an earlier run are in this folder\n"
+            "  replaced when their realization writes them: 1 file (DFN_flow.0003.txt)\n"
+            "  left as they are, not results of this run: 1 file (DFN_flow.0005.txt)");
+}
+
 TEST(EarlierResults, NothingForAFolderWithoutResults) {
   TempDir dir;
   writeFile(dir.path() / "Network_data.0001.txt", "");
