@@ -95,6 +95,8 @@ int runSimulation(const RunSetup& setup) {
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 
+  if (setup.temporaries != nullptr) setup.temporaries->planRealizations(range.first, range.last);
+
   // A run of part of the study leaves a record of each realization for --collect, made with
   // this parameter file: its console section and notes are gathered, then passed on whole.
   const bool recordParts = setup.realizations.has_value();
@@ -117,7 +119,8 @@ int runSimulation(const RunSetup& setup) {
                                        setup.folder,
                                        setup.timingReport ? &timings : nullptr,
                                        setup.writeVtk,
-                                       setup.solver};
+                                       setup.solver,
+                                       setup.temporaries};
     const RealizationResult result = runRealization(runOptions, realization);
     if (recordParts) {
       section.flush();
@@ -128,7 +131,7 @@ int runSimulation(const RunSetup& setup) {
     }
     if (setup.writeVtk && result.end == RealizationEnd::Completed) {
       writeVtkFiles(setup.folder.empty() ? "." : setup.folder, number, vtkTablesOf(result.tables),
-                    grid::GridGeometry::fromOptions(runOptions), vtkSeries);
+                    grid::GridGeometry::fromOptions(runOptions), vtkSeries, setup.temporaries);
     }
     if (setup.timingReport) {
       timings.finish();
@@ -141,10 +144,12 @@ int runSimulation(const RunSetup& setup) {
     }
     if (recordParts) {
       study::writePartRecord(setup.folder.empty() ? "." : setup.folder,
-                             {number, result.end, digest, sectionText.str(), notes.str()});
+                             {number, result.end, digest, sectionText.str(), notes.str()},
+                             setup.temporaries);
     }
     if (result.end == RealizationEnd::RunEnded) return kExitRunIncomplete;
     if (result.end == RealizationEnd::Skipped) status = kExitRunIncomplete;
+    if (setup.temporaries != nullptr) setup.temporaries->realizationCompleted(number);
   }
   return status;
 }

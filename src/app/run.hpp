@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/realization_range.hpp"
+#include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
 
@@ -26,6 +27,9 @@ struct RunSetup {
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
   int jobs = 1;                                                     // --jobs: realizations at once
   std::optional<RealizationRange> realizations{};  // --realizations: only these (else all)
+  // The run's registry of temporary files: every output file's temporary name is entered in
+  // it, and the realizations it plans and completes.
+  io::TemporaryFiles* temporaries = nullptr;
 };
 
 // Runs the simulation and returns the exit status. Output errors propagate as
