@@ -97,21 +97,22 @@ int main(int argc, char** argv) {
   const fs::path study = argv[1];
   const int repeats = argc > 2 ? std::stoi(argv[2]) : 3;
   const int number = argc > 3 ? std::stoi(argv[3]) : 1;
-  std::optional<RunOptions> options =
+  std::optional<options::ParameterFile> file =
       options::readParameterFile((study / options::kParameterFileName).string());
-  if (!options) {
+  if (!file) {
     std::cerr << "overlap_bench: cannot read the parameter file of " << study << "\n";
     return 2;
   }
-  options::deriveCellSizes(*options);
+  RunOptions& options = file->options;
+  options::deriveCellSizes(options);
 
   std::vector<double> wallOne, wallTwo, cpuOne, cpuTwo;
   bool same = true;
   std::printf("| run | one thread: wall s | CPU s | two threads: wall s | CPU s | speed-up |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|\n");
   for (int k = 1; k <= repeats; ++k) {
-    const Run one = runOnce(*options, study, study / "overlap-bench" / "one", number, false);
-    const Run two = runOnce(*options, study, study / "overlap-bench" / "two", number, true);
+    const Run one = runOnce(options, study, study / "overlap-bench" / "one", number, false);
+    const Run two = runOnce(options, study, study / "overlap-bench" / "two", number, true);
     same = same && one.console == two.console && one.diagnostics == two.diagnostics &&
            one.files == two.files;
     wallOne.push_back(one.wall);

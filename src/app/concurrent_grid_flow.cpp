@@ -10,15 +10,14 @@ namespace fracflow::app {
 ConcurrentGridFlow::ConcurrentGridFlow(const RunOptions& options, const RealizationSetup& setup,
                                        SegmentTable segments)
     : options_(options),
-      setup_{setup.realizationNumber,
-             output_.console(),
-             output_.diagnostics(),
-             setup.inputFolder,
-             setup.outputFolder,
-             setup.timings != nullptr ? &timings_ : nullptr,
-             false,
-             setup.solver,
-             false},
+      setup_{.realizationNumber = setup.realizationNumber,
+             .console = output_.console(),
+             .diagnostics = output_.diagnostics(),
+             .inputFolder = setup.inputFolder,
+             .outputFolder = setup.outputFolder,
+             .timings = setup.timings != nullptr ? &timings_ : nullptr,
+             .solver = setup.solver,
+             .temporaries = setup.temporaries},
       segments_(std::move(segments)) {
   try {
     flow_ = std::async(std::launch::async, [this] { return solve(); });

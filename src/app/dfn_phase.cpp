@@ -3,6 +3,7 @@
 
 #include "app/available_memory.hpp"
 #include "app/direct_solve_report.hpp"
+#include "app/run_end.hpp"
 #include "dfn/backbone_selection.hpp"
 #include "dfn/end_heads.hpp"
 #include "dfn/face_flows.hpp"
@@ -33,11 +34,18 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
   {
     // The system lives from assembly to the end of the solve.
     const solvers::LinearSystem system = dfn::assembleFlowSystem(segments, nodes, well);
-    if (options.dfnfl == 1) {
+    if (options.dfnfl == Switch::On) {
       solvers::writeSystemDumps(
-          realization.outputPath(RealizationFile::DfnMatrix).string(), system.A,
-          realization.outputPath(RealizationFile::DfnRhs).string(), system.b,
+          realization.outputTarget(RealizationFile::DfnMatrix), system.A,
+          realization.outputTarget(RealizationFile::DfnRhs), system.b,
           {"dfnfl", 56, [&](const std::string& note) { realization.diagnostic(note); }});
+    }
+    // The system has no solution when the well takes water out where no face feeds it; the
+    // solver cannot say so (MINRES may even report convergence), so the graph says it first.
+    flow.isolatedWell = dfn::findIsolatedWellNodes(system.A, nodes, well);
+    if (!flow.isolatedWell.wellNodes.empty()) {
+      realization.diagnostic(explainIsolatedWell(realization.realizationNumber, flow.isolatedWell,
+                                                 nodes, well.sinkCount));
     }
     realization.lap(Phase::DfnAssembly);
     if (realization.setup.solver == solvers::SolverChoice::Direct) {
@@ -50,7 +58,7 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
       realization.lap(Phase::Minres);
     }
     if (!flow.solve.converged) {
-      writeNonConvergenceFile(realization.outputPath(RealizationFile::NoConDfn),
+      writeNonConvergenceFile(realization.outputTarget(RealizationFile::NoConDfn),
                               realization.realizationNumber, "DFN");
       return flow;
     }
@@ -60,13 +68,13 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
     const dfn::EndHeads heads = dfn::findEndHeads(segments, nodes);
     return dfn::findBackbone(segments, heads, options, fractureCount, realization.console);
   }();
-  if (options.bbone == 1) {
-    network::writeSegmentPlot(realization.outputPath(RealizationFile::Backbone),
+  if (options.bbone == Switch::On) {
+    network::writeSegmentPlot(realization.outputTarget(RealizationFile::Backbone),
                               flow.backbone.segments);
   }
-  if (options.dfndt == 1) {
-    dfn::writeHeadFile(realization.outputPath(RealizationFile::DfnHeads), nodes);
-    dfn::writeFlowDataFile(realization.outputPath(RealizationFile::FlowData), flow.backbone);
+  if (options.dfndt == Switch::On) {
+    dfn::writeHeadFile(realization.outputTarget(RealizationFile::DfnHeads), nodes);
+    dfn::writeFlowDataFile(realization.outputTarget(RealizationFile::FlowData), flow.backbone);
   }
   flow.faceFlows = dfn::computeFaceFlows(flow.backbone, options);
   realization.lap(Phase::BackboneFiles);

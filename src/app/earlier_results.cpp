@@ -21,22 +21,32 @@ bool never(const RunOptions&) { return false; }
 
 // Every family a realization writes; the non-convergence files only when a solve fails.
 constexpr std::array<ResultFamily, 17> kFamilies = {{
-    {"Fractures.", ".bln", [](const RunOptions& o) { return o.ntwrk == 1; }},
-    {"Segments.", ".bln", [](const RunOptions& o) { return o.ntwrk == 1; }},
-    {"a.", ".txt", [](const RunOptions& o) { return o.dfncp == 1 && o.dfnfl == 1; }},
-    {"b.", ".txt", [](const RunOptions& o) { return o.dfncp == 1 && o.dfnfl == 1; }},
-    {"Backbone.", ".bln", [](const RunOptions& o) { return o.dfncp == 1 && o.bbone == 1; }},
-    {"dfnhead.", ".txt", [](const RunOptions& o) { return o.dfncp == 1 && o.dfndt == 1; }},
-    {"FlowData.", ".txt", [](const RunOptions& o) { return o.dfncp == 1 && o.dfndt == 1; }},
-    {"DFN_flow.", ".txt", [](const RunOptions& o) { return o.dfncp == 1; }},
+    {"Fractures.", ".bln", [](const RunOptions& o) { return o.ntwrk == Switch::On; }},
+    {"Segments.", ".bln", [](const RunOptions& o) { return o.ntwrk == Switch::On; }},
+    {"a.", ".txt",
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
+    {"b.", ".txt",
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
+    {"Backbone.", ".bln",
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.bbone == Switch::On; }},
+    {"dfnhead.", ".txt",
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
+    {"FlowData.", ".txt",
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
+    {"DFN_flow.", ".txt", [](const RunOptions& o) { return o.dfncp == Switch::On; }},
     {"Particles_last_location.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == 1 && o.dfntr == 1; }},
-    {"DFN_bcrv.", ".txt", [](const RunOptions& o) { return o.dfncp == 1 && o.dfntr == 1; }},
-    {"ag.", ".txt", [](const RunOptions& o) { return o.grdcp == 1 && o.grdfl == 1; }},
-    {"bg.", ".txt", [](const RunOptions& o) { return o.grdcp == 1 && o.grdfl == 1; }},
-    {"grdhead.", ".txt", [](const RunOptions& o) { return o.grdcp == 1 && o.grddt == 1; }},
-    {"Grd_flow.", ".txt", [](const RunOptions& o) { return o.grdcp == 1; }},
-    {"Grd_bcrv.", ".txt", [](const RunOptions& o) { return o.grdcp == 1 && o.grdtr == 1; }},
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
+    {"DFN_bcrv.", ".txt",
+     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
+    {"ag.", ".txt",
+     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
+    {"bg.", ".txt",
+     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
+    {"grdhead.", ".txt",
+     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grddt == Switch::On; }},
+    {"Grd_flow.", ".txt", [](const RunOptions& o) { return o.grdcp == Switch::On; }},
+    {"Grd_bcrv.", ".txt",
+     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grdtr == Switch::On; }},
     {"NoConDFN.", ".txt", never},
     {"NoConGrd.", ".txt", never},
 }};
@@ -70,7 +80,8 @@ std::string listed(const std::vector<std::string>& names) {
 }  // namespace
 
 std::optional<std::string> earlierResultsNote(const RunOptions& options,
-                                              const std::filesystem::path& folder) {
+                                              const std::filesystem::path& folder,
+                                              const std::optional<RealizationRange>& range) {
   std::vector<std::string> replaced;
   std::vector<std::string> staying;
   std::error_code error;
@@ -80,7 +91,10 @@ std::optional<std::string> earlierResultsNote(const RunOptions& options,
     for (const ResultFamily& family : kFamilies) {
       const int number = realizationOf(name, family);
       if (number == 0) continue;
-      const bool rewritten = number <= options.numberruns && family.written(options);
+      const bool inStudy = number <= options.numberruns;
+      const bool inRange = !range || (number >= range->first && number <= range->last);
+      if (inStudy && !inRange) break;
+      const bool rewritten = inStudy && inRange && family.written(options);
       (rewritten ? replaced : staying).push_back(name);
       break;
     }

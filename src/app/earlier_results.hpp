@@ -8,12 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "app/realization_range.hpp"
 #include "options/run_options.hpp"
 
 namespace fracflow::app {
 
-// The note for folder, one line per kind, or nullopt when it holds no result file.
+// The note for folder, one line per kind, or nullopt when it holds no result file. A run of a
+// range of realizations (one task of a cluster job) leaves out the files of the study's other
+// realizations: they are the other tasks' results.
 std::optional<std::string> earlierResultsNote(const RunOptions& options,
-                                              const std::filesystem::path& folder);
+                                              const std::filesystem::path& folder,
+                                              const std::optional<RealizationRange>& range = {});
 
 }  // namespace fracflow::app

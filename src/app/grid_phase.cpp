@@ -39,11 +39,11 @@ GridFlow solveGridFlow(const RunOptions& options, Realization& realization,
     // when they wait for their turn.
     const auto system = std::make_shared<const solvers::LinearSystem>(
         grid::assembleFlowSystem(flow.cells, geometry, index));
-    if (options.grdfl == 1) {
+    if (options.grdfl == Switch::On) {
       realization.writeInTurn([system](const Realization& at) {
         solvers::writeSystemDumps(
-            at.outputPath(RealizationFile::GridMatrix).string(), system->A,
-            at.outputPath(RealizationFile::GridRhs).string(), system->b,
+            at.outputTarget(RealizationFile::GridMatrix), system->A,
+            at.outputTarget(RealizationFile::GridRhs), system->b,
             {"grdfl", 61, [&](const std::string& note) { at.diagnostic(note); }});
       });
     }
@@ -66,12 +66,12 @@ GridFlow solveGridFlow(const RunOptions& options, Realization& realization,
 void writeGridFlowFiles(const RunOptions& options, const Realization& realization,
                         const GridFlow& flow) {
   if (!flow.solve.converged) {
-    writeNonConvergenceFile(realization.outputPath(RealizationFile::NoConGrid),
+    writeNonConvergenceFile(realization.outputTarget(RealizationFile::NoConGrid),
                             realization.realizationNumber, "Grid");
     return;
   }
-  if (options.grddt == 1) {
-    grid::writeHeadFile(realization.outputPath(RealizationFile::GridHeads), flow.cells);
+  if (options.grddt == Switch::On) {
+    grid::writeHeadFile(realization.outputTarget(RealizationFile::GridHeads), flow.cells);
   }
 }
 

@@ -39,8 +39,8 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
   FractureTable fractures = std::move(reading.fractures);
   console.line("Number of Fractures = ", fractures.size());
   console.line();
-  if (options.ntwrk == 1) {
-    network::writeSegmentPlot(realization.outputPath(io::RealizationFile::Fractures), fractures);
+  if (options.ntwrk == Switch::On) {
+    network::writeSegmentPlot(realization.outputTarget(io::RealizationFile::Fractures), fractures);
   }
   const int boundaryCount = network::moveBoundaryFracturesToFront(fractures, L, W);
   console.line("Number of boundary-to-boundary fractures = ", boundaryCount);
@@ -51,8 +51,8 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
   SegmentTable& segments = result.network.segments;
   segments = network::buildSegments(std::move(fractures));
   console.line("Total number of segments = ", segments.size());
-  if (options.ntwrk == 1) {
-    network::writeSegmentPlot(realization.outputPath(io::RealizationFile::Segments), segments);
+  if (options.ntwrk == Switch::On) {
+    network::writeSegmentPlot(realization.outputTarget(io::RealizationFile::Segments), segments);
   }
   const network::TinySegmentPass pass = network::removeTinySegments(segments, L);
   if (pass.tooTiny) {

@@ -51,9 +51,9 @@ void Realization::writeInTurn(DeferredWrite write) const {
   }
 }
 
-void writeNonConvergenceFile(const std::filesystem::path& path, int realizationNumber,
+void writeNonConvergenceFile(const io::OutputTarget& target, int realizationNumber,
                              std::string_view method) {
-  io::OutputFile file(path);
+  io::OutputFile file(target);
   file.line(realizationNumber);
   file.line("Realization number ", realizationNumber, " did not converge for ", method,
             " flow solution");
@@ -107,20 +107,25 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   // options and its own copy of the segments, and holds its output back for its turn. Leaving
   // early drops it.
   std::optional<ConcurrentGridFlow> gridBeside;
-  if (setup.overlapMethods && options.dfncp == 1 && options.grdcp == 1) {
+  if (setup.overlapMethods && options.dfncp == Switch::On && options.grdcp == Switch::On) {
     gridBeside.emplace(options, setup, network.segments);
   }
 
-  if (options.dfncp == 1) {
+  if (options.dfncp == Switch::On) {
     // 5. DFN flow: system, MINRES, backbone and its files, face flows.
     const DfnFlow dfn = runDfnFlow(options, realization, network.segments, network.nodes, *well,
                                    network.fractureCount);
     result.minres = dfn.solve;
     if (!dfn.solve.converged) {
       result.end = RealizationEnd::RunEnded;
+      const std::filesystem::path noCon = realization.outputPath(RealizationFile::NoConDfn);
       result.endReason =
-          explainNoConvergence(realization.realizationNumber, "DFN", "MINRES", dfn.solve,
-                               realization.outputPath(RealizationFile::NoConDfn), options);
+          dfn.isolatedWell.wellNodes.empty()
+              ? explainNoConvergence(realization.realizationNumber, "DFN", "MINRES", dfn.solve,
+                                     noCon, options)
+              : explainIsolatedWellEnd(
+                    realization.realizationNumber, dfn.isolatedWell, well->sinkCount,
+                    setup.solver == solvers::SolverChoice::Direct ? "direct" : "MINRES", noCon);
       realization.diagnostic(result.endReason);
       return result;
     }
@@ -132,25 +137,25 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
 
     // 6. Particles on the backbone.
     std::optional<int> injectionSegments;
-    if (options.dfntr == 1) {
+    if (options.dfntr == Switch::On) {
       transport::ParticleWalks walks = transport::trackNetworkParticles(
           options, dfn.backbone, realization.random, console,
-          realization.outputPath(RealizationFile::LastLocations),
-          realization.outputPath(RealizationFile::DfnCurve), setup.keepTables);
+          realization.outputTarget(RealizationFile::LastLocations),
+          realization.outputTarget(RealizationFile::DfnCurve), setup.keepTables);
       realization.lap(Phase::DfnTransport);
       injectionSegments = walks.injectionCount;
       if (setup.keepTables) kept.networkParticles = std::move(walks.stops);
     }
 
     // 7. The DFN flow file: the face flows and, after a walk, how many segments injected.
-    dfn::writeFlowFile(realization.outputPath(RealizationFile::DfnFlow), dfn.faceFlows,
+    dfn::writeFlowFile(realization.outputTarget(RealizationFile::DfnFlow), dfn.faceFlows,
                        network.nodes, injectionSegments);
     realization.lap(Phase::BackboneFiles);
   }
 
   // 8. The grid takes the segment list over, whatever the switches.
   SegmentTable gridSegments = std::move(network.segments);
-  if (options.grdcp != 1) return result;
+  if (options.grdcp != Switch::On) return result;
 
   // 9. Grid flow: mapping, system, BiCG, head file, face flows (or, when it ran beside the
   // DFN part, what it printed and wrote, given out now).
@@ -167,15 +172,15 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   }
 
   // 10. The grid flow file.
-  grid::writeFlowFile(realization.outputPath(RealizationFile::GridFlow), grid.faceFlows,
+  grid::writeFlowFile(realization.outputTarget(RealizationFile::GridFlow), grid.faceFlows,
                       grid.cells);
   realization.lap(Phase::GridFiles);
 
   // 11. Particles on the grid, on the stream as the network walk left it.
-  if (options.grdtr == 1) {
+  if (options.grdtr == Switch::On) {
     transport::ParticleWalks walks = transport::trackGridParticles(
         options, grid.cells, realization.random, console,
-        realization.outputPath(RealizationFile::GridCurve), setup.keepTables);
+        realization.outputTarget(RealizationFile::GridCurve), setup.keepTables);
     realization.lap(Phase::GridTransport);
     if (setup.keepTables) kept.gridParticles = std::move(walks.stops);
   }

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
+#include "app/realization_range.hpp"
+#include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
 
@@ -22,13 +25,21 @@ struct RunSetup {
   std::filesystem::path folder{};        // the parameter and network files, and every output
   bool writeVtk = false;                 // --vtk: the ParaView files of each finished realization
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
+  int jobs = 1;                                                     // --jobs: realizations at once
+  std::optional<RealizationRange> realizations{};  // --realizations: only these (else all)
+  // The run's registry of temporary files: every output file's temporary name is entered in
+  // it, and the realizations it plans and completes.
+  io::TemporaryFiles* temporaries = nullptr;
 };
 
 // Runs the simulation and returns the exit status. Output errors propagate as
 // fracflow::Error. With a timing report stream, the phase timings and solver iterations of each
 // realization are written to it when the realization ends; the console and the files are the
 // same either way. With writeVtk, each realization that runs to its end also writes its ParaView
-// files (the other files are the same either way).
+// files (the other files are the same either way). With a range of realizations, only those
+// run (a range beyond numberruns is an Input error, raised before the first of them), and each
+// leaves its part record for fracflow --collect (study/part_record.hpp) once its files are
+// written.
 int runSimulation(const RunSetup& setup);
 
 void printBanner(io::TextStream& console);

@@ -37,6 +37,16 @@ struct Variant {
   std::string blocked{};    // a folder put in place of this output file, so writing it fails
 };
 
+// The options of a staged study, as the run derives them.
+RunOptions stagedOptions(const fs::path& input) {
+  std::optional<options::ParameterFile> file =
+      options::readParameterFile((input / options::kParameterFileName).string());
+  EXPECT_TRUE(file.has_value());
+  if (!file) return {};
+  options::deriveCellSizes(file->options);
+  return file->options;
+}
+
 // Everything a study leaves that the second thread must not change.
 struct StudyOutput {
   std::string console;
@@ -66,15 +76,15 @@ StudyOutput runStudy(const RunOptions& options, const fs::path& input, const fs:
     try {
       for (int number = 1; number <= options.numberruns; ++number) {
         timings.start();
-        const RealizationSetup setup{number,
-                                     text,
-                                     diagnostics,
-                                     input,
-                                     output,
-                                     variant.timings ? &timings : nullptr,
-                                     variant.keepTables,
-                                     variant.solver,
-                                     overlap};
+        const RealizationSetup setup{.realizationNumber = number,
+                                     .console = text,
+                                     .diagnostics = diagnostics,
+                                     .inputFolder = input,
+                                     .outputFolder = output,
+                                     .timings = variant.timings ? &timings : nullptr,
+                                     .keepTables = variant.keepTables,
+                                     .solver = variant.solver,
+                                     .overlapMethods = overlap};
         const RealizationResult result = runRealization(options, setup);
         study.ends.push_back(result.end);
         study.endReasons.push_back(result.endReason);
@@ -202,13 +212,9 @@ TEST_P(ConcurrentGridFlowStudy, GivesTheOutputOfTheSequentialRun) {
   const fs::path output = dir.path() / "output";
   fs::create_directories(input);
   fracflow::testing::stageCase(study.caseName, input, study.variant.values);
-  std::optional<RunOptions> options =
-      options::readParameterFile((input / options::kParameterFileName).string());
-  ASSERT_TRUE(options.has_value());
-  options::deriveCellSizes(*options);
-
-  const StudyOutput sequential = runStudy(*options, input, output, study.variant, false);
-  const StudyOutput overlapped = runStudy(*options, input, output, study.variant, true);
+  const RunOptions options = stagedOptions(input);
+  const StudyOutput sequential = runStudy(options, input, output, study.variant, false);
+  const StudyOutput overlapped = runStudy(options, input, output, study.variant, true);
   expectSameStudy(sequential, overlapped);
 }
 
@@ -222,12 +228,9 @@ TEST(ConcurrentGridFlow, LeavesNothingWhenTheDfnPartEndsTheRun) {
   const fracflow::testing::TempDir dir;
   fs::create_directories(dir.path() / "input");
   fracflow::testing::stageCase("rand_three_sets_rect", dir.path() / "input", {{"maxit", "150"}});
-  std::optional<RunOptions> options =
-      options::readParameterFile((dir.path() / "input" / options::kParameterFileName).string());
-  ASSERT_TRUE(options.has_value());
-  options::deriveCellSizes(*options);
+  const RunOptions options = stagedOptions(dir.path() / "input");
   const StudyOutput study =
-      runStudy(*options, dir.path() / "input", dir.path() / "output", {.name = "minres"}, true);
+      runStudy(options, dir.path() / "input", dir.path() / "output", {.name = "minres"}, true);
   ASSERT_EQ(study.ends, std::vector<RealizationEnd>{RealizationEnd::RunEnded});
   ASSERT_FALSE(study.bicg.front().has_value());
   EXPECT_EQ(study.console.find("BiCg"), std::string::npos);
@@ -243,12 +246,9 @@ TEST(ConcurrentGridFlow, GivesItsEndAfterTheDfnPartsOutput) {
   const fracflow::testing::TempDir dir;
   fs::create_directories(dir.path() / "input");
   fracflow::testing::stageCase("rand_iso_sparse", dir.path() / "input", {{"maxit", "170"}});
-  std::optional<RunOptions> options =
-      options::readParameterFile((dir.path() / "input" / options::kParameterFileName).string());
-  ASSERT_TRUE(options.has_value());
-  options::deriveCellSizes(*options);
+  const RunOptions options = stagedOptions(dir.path() / "input");
   const StudyOutput study =
-      runStudy(*options, dir.path() / "input", dir.path() / "output", {.name = "bicg"}, true);
+      runStudy(options, dir.path() / "input", dir.path() / "output", {.name = "bicg"}, true);
   ASSERT_EQ(study.ends, std::vector<RealizationEnd>{RealizationEnd::RunEnded});
   ASSERT_TRUE(study.bicg.front().has_value());
   EXPECT_FALSE(study.bicg.front()->converged);

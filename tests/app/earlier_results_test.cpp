@@ -15,7 +15,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 RunOptions optionsWith(const testing::ParameterValues& values) {
-  return options::parseParameterFile(testing::parameterFileText(values), "P.txt");
+  return options::parseParameterFile(testing::parameterFileText(values), "P.txt").options;
 }
 
 TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {
@@ -25,7 +25,9 @@ TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {
         "DFN_flow.0004.txt", "NoConGrd.0002.txt", "Particles_last_location.0001.txt",
         // Not result files: inputs, other names, a wrong extension or digit count.
         "Network_data.0001.txt", "Data_and_OutputOptions.txt", "notes.txt", "a.0001.bln",
-        "DFN_flow.01.txt", "DFN_flow.000x.txt", "xa.0001.txt"}) {
+        "DFN_flow.01.txt", "DFN_flow.000x.txt", "xa.0001.txt",
+        // The temporary files of a run that was killed.
+        ".ag.0001.txt.part", ".DFN_flow.0002.txt.part"}) {
     writeFile(dir.path() / name, "");
   }
   // Three realizations; grdfl and dfntr off.
@@ -52,6 +54,21 @@ TEST(EarlierResults, ListsAFewNamesOfALongList) {
             "  left as they are, not results of this run: 9 files (DFN_flow.0001.txt, "
             "DFN_flow.0002.txt, DFN_flow.0003.txt, DFN_flow.0004.txt, DFN_flow.0005.txt, "
             "DFN_flow.0006.txt, ... DFN_flow.0009.txt)");
+}
+
+TEST(EarlierResults, ARangeLeavesOutTheOtherRealizationsOfTheStudy) {
+  TempDir dir;
+  for (const char* name : {"DFN_flow.0001.txt", "DFN_flow.0003.txt", "DFN_flow.0005.txt"}) {
+    writeFile(dir.path() / name, "");
+  }
+  // Realizations 2-3 of 4: 0001 belongs to another part of the study, 0005 to none.
+  const std::optional<std::string> note =
+      earlierResultsNote(optionsWith({{"numberruns", "4"}}), dir.path(), RealizationRange{2, 3});
+  ASSERT_TRUE(note.has_value());
+  EXPECT_EQ(*note,
+            "result files of an earlier run are in this folder\n"
+            "  replaced when their realization writes them: 1 file (DFN_flow.0003.txt)\n"
+            "  left as they are, not results of this run: 1 file (DFN_flow.0005.txt)");
 }
 
 TEST(EarlierResults, NothingForAFolderWithoutResults) {
