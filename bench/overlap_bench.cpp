@@ -6,6 +6,7 @@
 //   STUDY_DIR holds Data_and_OutputOptions.txt and the network data files (bench/overlap.sh
 //   makes one); the runs write into STUDY_DIR/overlap-bench/{one,two}.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,9 +38,18 @@ double cpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The CPU seconds of the calling thread: with the grid flow on a second thread, a floor of the
+// wall time on a machine with a free core, whatever share of the machine the run gets here.
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 struct Run {
   double wall = 0.0;
   double cpu = 0.0;
+  double mainCpu = 0.0;  // of the realization's own thread
   std::string console;
   std::string diagnostics;
   std::map<std::string, std::string> files;
@@ -60,6 +70,7 @@ Run runOnce(const RunOptions& options, const fs::path& study, const fs::path& ou
   std::ostringstream console;
   std::ostringstream diagnostics;
   const double cpuStart = cpuSeconds();
+  const double mainCpuStart = threadCpuSeconds();
   const auto wallStart = std::chrono::steady_clock::now();
   {
     io::TextStream text(console);
@@ -73,6 +84,7 @@ Run runOnce(const RunOptions& options, const fs::path& study, const fs::path& ou
   }
   run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   run.cpu = cpuSeconds() - cpuStart;
+  run.mainCpu = threadCpuSeconds() - mainCpuStart;
   run.console = console.str();
   run.diagnostics = diagnostics.str();
   for (const auto& entry : fs::directory_iterator(output)) {
@@ -106,10 +118,12 @@ int main(int argc, char** argv) {
   RunOptions& options = file->options;
   options::deriveCellSizes(options);
 
-  std::vector<double> wallOne, wallTwo, cpuOne, cpuTwo;
+  std::vector<double> wallOne, wallTwo, cpuOne, cpuTwo, mainTwo;
   bool same = true;
-  std::printf("| run | one thread: wall s | CPU s | two threads: wall s | CPU s | speed-up |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "| run | one thread: wall s | CPU s | two threads: wall s | CPU s | CPU s of the "
+      "realization's thread | wall speed-up |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int k = 1; k <= repeats; ++k) {
     const Run one = runOnce(options, study, study / "overlap-bench" / "one", number, false);
     const Run two = runOnce(options, study, study / "overlap-bench" / "two", number, true);
@@ -119,12 +133,14 @@ int main(int argc, char** argv) {
     wallTwo.push_back(two.wall);
     cpuOne.push_back(one.cpu);
     cpuTwo.push_back(two.cpu);
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", k, one.wall, one.cpu, two.wall,
-                two.cpu, one.wall / two.wall);
+    mainTwo.push_back(two.mainCpu);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", k, one.wall, one.cpu,
+                two.wall, two.cpu, two.mainCpu, one.wall / two.wall);
     std::fflush(stdout);
   }
-  std::printf("| median | %.2f | %.2f | %.2f | %.2f | %.2f |\n", median(wallOne), median(cpuOne),
-              median(wallTwo), median(cpuTwo), median(wallOne) / median(wallTwo));
+  std::printf("| median | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", median(wallOne),
+              median(cpuOne), median(wallTwo), median(cpuTwo), median(mainTwo),
+              median(wallOne) / median(wallTwo));
   std::printf("\nconsole, notes and files of both runs: %s\n", same ? "identical" : "DIFFERENT");
   return same ? 0 : 1;
 }
