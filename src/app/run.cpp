@@ -1,19 +1,23 @@
-// The run driver.
+// The start of a run: everything before the first realization.
 #include "app/run.hpp"
 
 #include <string>
+#include <utility>
 
 #include "app/earlier_results.hpp"
-#include "app/phase_timings.hpp"
-#include "app/realization.hpp"
 #include "app/run_end.hpp"
-#include "app/vtk_files.hpp"
+#include "grid/grid_geometry.hpp"
 #include "io/error.hpp"
 #include "options/parameter_file.hpp"
 #include "options/study_checks.hpp"
 
 namespace fracflow::app {
 namespace {
+
+std::string rangeText(const RealizationRange& range) {
+  return range.first == range.last ? std::to_string(range.first)
+                                   : std::to_string(range.first) + "-" + std::to_string(range.last);
+}
 
 // The tables of a finished realization as the ParaView writer takes them.
 VtkTables vtkTablesOf(const RealizationTables& tables) {
@@ -27,12 +31,14 @@ VtkTables vtkTablesOf(const RealizationTables& tables) {
   return vtk;
 }
 
-std::string rangeText(const RealizationRange& range) {
-  return range.first == range.last ? std::to_string(range.first)
-                                   : std::to_string(range.first) + "-" + std::to_string(range.last);
-}
-
 }  // namespace
+
+void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
+                         const RealizationResult& result, const RunOptions& options,
+                         VtkSeries& series) {
+  writeVtkFiles(folder, realizationNumber, vtkTablesOf(result.tables),
+                grid::GridGeometry::fromOptions(options), series);
+}
 
 void printBanner(io::TextStream& console) {
   const std::string stars(78, '*');
@@ -50,7 +56,7 @@ void printBanner(io::TextStream& console) {
   console.line();
 }
 
-int runSimulation(const RunSetup& setup) {
+RunStart startRun(const RunSetup& setup) {
   io::TextStream& console = setup.console;
   printBanner(console);
   const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
@@ -63,7 +69,7 @@ int runSimulation(const RunSetup& setup) {
   RunOptions& runOptions = *loaded;
   if (const auto message = options::validationMessage(runOptions)) {
     console.line(*message);
-    return kExitBadInput;
+    return RunStart{std::nullopt, kExitBadInput, {}};
   }
   if (const auto refusal = options::studyValueRefusal(runOptions, parameterFile)) {
     throw Error(ErrorKind::Input, *refusal);
@@ -92,33 +98,7 @@ int runSimulation(const RunSetup& setup) {
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 
-  int status = kExitSuccess;
-  PhaseTimings timings;
-  VtkSeries vtkSeries;
-  for (int number = range.first; number <= range.last; ++number) {
-    timings.start();
-    const RealizationSetup realization{
-        number,         console,      setup.diagnostics,
-        setup.folder,   setup.folder, setup.timingReport ? &timings : nullptr,
-        setup.writeVtk, setup.solver};
-    const RealizationResult result = runRealization(runOptions, realization);
-    if (setup.writeVtk && result.end == RealizationEnd::Completed) {
-      writeVtkFiles(setup.folder.empty() ? "." : setup.folder, number, vtkTablesOf(result.tables),
-                    grid::GridGeometry::fromOptions(runOptions), vtkSeries);
-    }
-    if (setup.timingReport) {
-      timings.finish();
-      // After the console lines of the realization, when both go to one terminal.
-      console.flush();
-      console.sink().flush();
-      io::TextStream report(*setup.timingReport);
-      writeTimingReport(report, timings, SolverIterations{result.minres, result.bicg}, number);
-      setup.timingReport->flush();
-    }
-    if (result.end == RealizationEnd::RunEnded) return kExitRunIncomplete;
-    if (result.end == RealizationEnd::Skipped) status = kExitRunIncomplete;
-  }
-  return status;
+  return RunStart{std::move(runOptions), kExitSuccess, range};
 }
 
 }  // namespace fracflow::app

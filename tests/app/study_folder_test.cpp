@@ -17,16 +17,6 @@ namespace fracflow::testing {
 namespace {
 namespace fs = std::filesystem;
 
-// Every entry of folder by name with its bytes (a folder as "<folder>").
-std::map<std::string, std::string> contents(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    entries[name] = entry.is_directory() ? "<folder>" : readFile(entry.path());
-  }
-  return entries;
-}
-
 // rand_iso_sparse as a study of four realizations: its two networks twice over.
 void stageFourRealizations(const fs::path& folder) {
   stageCase("rand_iso_sparse", folder, {{"numberruns", "4"}});
@@ -52,7 +42,7 @@ TEST(StudyFolder, RunsTheStudyOfTheFolderGiven) {
     if (name == "stdout.txt" || name == "exit_status.txt") continue;
     EXPECT_TRUE(readFile(study.path() / name) == readFile(expected / name)) << name;
   }
-  EXPECT_TRUE(contents(elsewhere.path()).empty());
+  EXPECT_TRUE(folderContents(elsewhere.path()).empty());
 }
 
 TEST(StudyFolder, RealizationRangesTogetherEqualAFullRun) {
@@ -78,7 +68,7 @@ TEST(StudyFolder, RealizationRangesTogetherEqualAFullRun) {
     std::string console = banner;
     for (const auto& [first, text] : sections) console += text;
     EXPECT_TRUE(console == reference.out);
-    EXPECT_TRUE(contents(parts.path()) == contents(full.path()));
+    EXPECT_TRUE(folderContents(parts.path()) == folderContents(full.path()));
   }
 }
 
@@ -106,7 +96,7 @@ TEST(StudyFolder, ARangeEndsWhereASequentialRunWouldAndSkipsAsItWould) {
   const RunResult range = runFracflow(parts.path(), {"--realizations", "2-4"});
   EXPECT_EQ(range.exitStatus, 1);
   EXPECT_TRUE(afterBanner(range.out) == reference.out.substr(second));
-  EXPECT_TRUE(contents(parts.path()) == contents(full.path()));
+  EXPECT_TRUE(folderContents(parts.path()) == folderContents(full.path()));
 }
 
 }  // namespace
