@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "fuzz_input.hpp"
 #include "io/check.hpp"
@@ -46,14 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fracflow::network::TinySegmentPass pass =
       fracflow::network::removeTinySegments(segments, L);
   FRACFLOW_CHECK(pass.absentFracs >= 0 && pass.absentFracs <= pass.tinyFracs);
-  for (const fracflow::Segment& s : segments) {
-    FRACFLOW_CHECK(std::isfinite(s.perm) && s.perm >= 0.0);
-    FRACFLOW_CHECK(inside(s.x1, s.y1, L, W) && inside(s.x2, s.y2, L, W));
-  }
+  FRACFLOW_CHECK(pass.abFracId.size() == static_cast<std::size_t>(pass.absentFracs));
+  // A pass that stops at a piece too short to keep leaves the table as it stood: the pieces
+  // it removed before are still in it, moved beyond the right face; the run ends there.
+  std::vector<char> removed(segments.size(), 0);
   if (pass.tooTiny) {
     FRACFLOW_CHECK(*pass.tooTiny >= 0 && static_cast<std::size_t>(*pass.tooTiny) < fractureCount);
-    return 0;  // the run ends here
+    FRACFLOW_CHECK(segments.size() == fractureCount);
+    for (const int id : pass.abFracId) {
+      FRACFLOW_CHECK(id >= 0 && id < *pass.tooTiny);
+      removed[static_cast<std::size_t>(id)] = 1;
+    }
   }
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const fracflow::Segment& s = segments[i];
+    FRACFLOW_CHECK(std::isfinite(s.perm) && s.perm >= 0.0);
+    if (removed[i] != 0) {
+      FRACFLOW_CHECK(s.x1 > L && s.x2 > L);
+    } else {
+      FRACFLOW_CHECK(inside(s.x1, s.y1, L, W) && inside(s.x2, s.y2, L, W));
+    }
+  }
+  if (pass.tooTiny) return 0;  // the run ends here
   FRACFLOW_CHECK(segments.size() == fractureCount - static_cast<std::size_t>(pass.absentFracs));
   const double density = fracflow::network::segmentDensity(segments, L, W);
   FRACFLOW_CHECK(std::isfinite(density) && density >= 0.0);

@@ -15,6 +15,7 @@
 #include "io/error.hpp"
 #include "io/message_text.hpp"
 #include "io/text_stream.hpp"
+#include "study/collect.hpp"
 #include "study/study_run.hpp"
 
 int main(int argc, char** argv) {
@@ -36,9 +37,13 @@ int main(int argc, char** argv) {
     return fracflow::app::kExitSuccess;
   }
   if (commandLine.collect) {
-    // The collection of a cluster job's parts is called from here once it exists.
-    std::cerr << "fracflow: --collect is not available in this build\n";
-    return fracflow::app::kExitBadInput;
+    try {
+      return fracflow::study::collectStudy(commandLine.studyFolder, std::cerr);
+    } catch (const fracflow::Error& error) {
+      std::cerr << "fracflow: " << fracflow::io::printable(error.what()) << '\n';
+      return error.kind() == fracflow::ErrorKind::Input ? fracflow::app::kExitBadInput
+                                                        : fracflow::study::kExitNotCollected;
+    }
   }
 
   int status = fracflow::app::kExitSuccess;

@@ -3,6 +3,7 @@
 
 #include "app/available_memory.hpp"
 #include "app/direct_solve_report.hpp"
+#include "app/run_end.hpp"
 #include "dfn/backbone_selection.hpp"
 #include "dfn/end_heads.hpp"
 #include "dfn/face_flows.hpp"
@@ -38,6 +39,13 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
           realization.outputPath(RealizationFile::DfnMatrix).string(), system.A,
           realization.outputPath(RealizationFile::DfnRhs).string(), system.b,
           {"dfnfl", 56, [&](const std::string& note) { realization.diagnostic(note); }});
+    }
+    // The system has no solution when the well takes water out where no face feeds it; the
+    // solver cannot say so (MINRES may even report convergence), so the graph says it first.
+    flow.isolatedWell = dfn::findIsolatedWellNodes(system.A, nodes, well);
+    if (!flow.isolatedWell.wellNodes.empty()) {
+      realization.diagnostic(explainIsolatedWell(realization.realizationNumber, flow.isolatedWell,
+                                                 nodes, well.sinkCount));
     }
     realization.lap(Phase::DfnAssembly);
     if (realization.setup.solver == solvers::SolverChoice::Direct) {

@@ -7,6 +7,7 @@
 #include "app/realization.hpp"
 #include "core/face_flows.hpp"
 #include "dfn/backbone.hpp"
+#include "dfn/isolated_well.hpp"
 #include "dfn/well_nodes.hpp"
 #include "network/node.hpp"
 #include "network/segment.hpp"
@@ -23,13 +24,15 @@ std::optional<dfn::WellNodes> runWellStep(const RunOptions& options, const NodeT
 // What the DFN flow leaves for the particles and the DFN flow file.
 struct DfnFlow {
   solvers::SolveReport solve;
-  Backbone backbone;    // set only when the solve converged
-  FaceFlows faceFlows;  // set only when the solve converged
+  dfn::IsolatedWell isolatedWell;  // well nodes found in clusters that reach no face
+  Backbone backbone;               // set only when the solve converged
+  FaceFlows faceFlows;             // set only when the solve converged
 };
 
 // Runs the DFN flow (call it only when dfncp is 1). fractureCount is the number of segments
-// before tiny-segment removal. The nodes get the solved heads. When MINRES does not converge,
-// NoConDFN. is written and nothing else: the run must end.
+// before tiny-segment removal. The nodes get the solved heads. A well in fracture clusters
+// that reach no face is noted on the diagnostics stream before the solve. When MINRES does
+// not converge, NoConDFN. is written and nothing else: the run must end.
 DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
                    const SegmentTable& segments, NodeTable& nodes, const dfn::WellNodes& well,
                    int fractureCount);

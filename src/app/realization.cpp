@@ -101,9 +101,14 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
     result.minres = dfn.solve;
     if (!dfn.solve.converged) {
       result.end = RealizationEnd::RunEnded;
+      const std::filesystem::path noCon = realization.outputPath(RealizationFile::NoConDfn);
       result.endReason =
-          explainNoConvergence(realization.realizationNumber, "DFN", "MINRES", dfn.solve,
-                               realization.outputPath(RealizationFile::NoConDfn), options);
+          dfn.isolatedWell.wellNodes.empty()
+              ? explainNoConvergence(realization.realizationNumber, "DFN", "MINRES", dfn.solve,
+                                     noCon, options)
+              : explainIsolatedWellEnd(
+                    realization.realizationNumber, dfn.isolatedWell, well->sinkCount,
+                    setup.solver == solvers::SolverChoice::Direct ? "direct" : "MINRES", noCon);
       realization.diagnostic(result.endReason);
       return result;
     }

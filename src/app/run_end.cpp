@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "io/number_format.hpp"
@@ -21,7 +22,49 @@ std::string realizationText(int realizationNumber) {
   return "realization " + std::to_string(realizationNumber) + ": ";
 }
 
+// Which of the well's nodes lie in clusters that reach no face: all of them, or some.
+std::string isolatedWellNodesText(const dfn::IsolatedWell& isolated, int sinkCount) {
+  const auto count = static_cast<int>(isolated.wellNodes.size());
+  if (count == 1 && sinkCount == 1) return "the well's only node lies";
+  if (count == sinkCount) return "all " + std::to_string(count) + " of the well's nodes lie";
+  return std::to_string(count) + " of the well's " + std::to_string(sinkCount) + " nodes lie";
+}
+
+std::string isolatedClustersText(const dfn::IsolatedWell& isolated) {
+  if (isolated.clusters == 1) return " in a fracture cluster that reaches no face of the domain";
+  return " in " + std::to_string(isolated.clusters) +
+         " fracture clusters that reach no face of the domain";
+}
+
+constexpr std::string_view kMoveTheWell =
+    "move the well (sinkLocX, sinkLocY, lines 50 and 51) onto fractures connected to a face "
+    "of the domain, or switch it off (sink, line 49)";
+
 }  // namespace
+
+std::string explainIsolatedWell(int realizationNumber, const dfn::IsolatedWell& isolated,
+                                const NodeTable& nodes, int sinkCount) {
+  const Node& first = nodes.nodes[static_cast<std::size_t>(isolated.wellNodes.front())];
+  return realizationText(realizationNumber) + isolatedWellNodesText(isolated, sinkCount) +
+         isolatedClustersText(isolated) + " (" + std::to_string(isolated.clusterNodes) +
+         " internal nodes; a well node at " + point(first.x, first.y) +
+         "): no fixed head feeds the water the well takes out there, so the DFN flow system has "
+         "no solution, and whatever the solver reports, the DFN heads and flows of this "
+         "realization mean nothing; " +
+         std::string(kMoveTheWell);
+}
+
+std::string explainIsolatedWellEnd(int realizationNumber, const dfn::IsolatedWell& isolated,
+                                   int sinkCount, std::string_view solver,
+                                   const std::filesystem::path& file) {
+  return realizationText(realizationNumber) +
+         "the run ended: the DFN flow system has no solution, because " +
+         isolatedWellNodesText(isolated, sinkCount) + isolatedClustersText(isolated) + "; the " +
+         std::string(solver) + " solve stopped there and " + file.string() +
+         " records it. Raising maxit or loosening "
+         "tol will not help: " +
+         std::string(kMoveTheWell);
+}
 
 std::string explainTinySegment(int realizationNumber, int id, const Segment& segment) {
   const double length = std::hypot(segment.x2 - segment.x1, segment.y2 - segment.y1);

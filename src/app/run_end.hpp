@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "dfn/isolated_well.hpp"
 #include "network/node.hpp"
 #include "network/segment.hpp"
 #include "options/run_options.hpp"
@@ -22,6 +23,18 @@ std::string explainTinySegment(int realizationNumber, int id, const Segment& seg
 // would have to be to catch it.
 std::string explainNoWellNode(int realizationNumber, const NodeTable& nodes,
                               const RunOptions& options);
+
+// Found before the DFN solve: the well takes water out of fracture clusters that reach no
+// face of the domain, so the flow system has no solution. Said whether or not the solver
+// then stops: an iterative one can still report convergence on such a system.
+std::string explainIsolatedWell(int realizationNumber, const dfn::IsolatedWell& isolated,
+                                const NodeTable& nodes, int sinkCount);
+
+// The DFN solve of such a system ended the run; solver "MINRES" or "direct", and the file
+// the failure path wrote.
+std::string explainIsolatedWellEnd(int realizationNumber, const dfn::IsolatedWell& isolated,
+                                   int sinkCount, std::string_view solver,
+                                   const std::filesystem::path& file);
 
 // A flow solver stopped at maxit without meeting tol; method "DFN" or "grid", solver
 // "MINRES" or "BiCG", and the file it wrote.

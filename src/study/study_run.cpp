@@ -20,6 +20,9 @@
 #include "app/realization.hpp"
 #include "io/error.hpp"
 #include "io/file_names.hpp"
+#include "io/input_file.hpp"
+#include "options/parameter_file.hpp"
+#include "study/part_record.hpp"
 #include "study/progress_line.hpp"
 #include "study/staging.hpp"
 #include "study/transcript.hpp"
@@ -65,6 +68,7 @@ struct Slot {
   std::exception_ptr error;
   bool finished = false;           // under FinishSignal::mutex
   std::string console;             // every console byte handed on so far
+  std::string diagnostics;         // every diagnostics byte handed on so far
   std::string pendingDiagnostics;  // diagnostics after their last line break, not handed on yet
   std::thread thread;
 };
@@ -125,7 +129,12 @@ class StudyRun {
         keepTables_(setup.writeVtk),
         next_(range.first),
         head_(range.first),
-        start_(Clock::now()) {}
+        start_(Clock::now()) {
+    if (setup.realizations) {
+      const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
+      parameterDigest_ = parameterDigest(io::readInputFile(parameterFile).text.value_or(""));
+    }
+  }
   StudyRun(const StudyRun&) = delete;
   StudyRun& operator=(const StudyRun&) = delete;
 
@@ -169,6 +178,7 @@ class StudyRun {
   std::vector<int> skipped_;
   std::string endReason_;
   int endedIn_ = 0;
+  std::string parameterDigest_;  // of the parameter file, for the part records of a range
   Clock::time_point start_;
   std::string progressShown_;  // the progress line on the terminal, empty when none
 };
@@ -281,6 +291,7 @@ void StudyRun::handOnDiagnostics(Slot& slot, bool whole) {
   setup_.console.sink().flush();
   setup_.diagnostics << text;
   setup_.diagnostics.flush();
+  slot.diagnostics += text;
 }
 
 app::RealizationEnd StudyRun::commit(Slot& slot) {
@@ -294,7 +305,8 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
   const app::RealizationResult& result = slot.result;
 
   // Realization slot.number is committed here, in realization order: its console text is
-  // slot.console, how it ended is result.end (and result.endReason).
+  // slot.console, its diagnostics slot.diagnostics, how it ended result.end (and
+  // result.endReason).
 
   if (setup_.writeVtk && result.end == app::RealizationEnd::Completed) {
     app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_);
@@ -309,6 +321,12 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
                            slot.number);
     report.flush();
     setup_.timingReport->flush();
+  }
+  if (setup_.realizations) {
+    // A run of part of the study leaves the record of each realization for --collect, once
+    // its files are in place.
+    writePartRecord(folderOrDot(),
+                    {slot.number, result.end, parameterDigest_, slot.console, slot.diagnostics});
   }
   if (result.end == app::RealizationEnd::Skipped) skipped_.push_back(slot.number);
   if (result.end == app::RealizationEnd::RunEnded) {

@@ -2,6 +2,7 @@
 // a user can act on, while the console and the exit status stay as they were.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,79 @@ TEST(RunEnd, EachEarlyEndIsExplainedOnStandardError) {
         explanation.substr(opening.size(), explanation.find(';') - opening.size());
     EXPECT_EQ(lines.back(), "fracflow: the run did not complete: realization 1 ended it: " +
                                 condition + " (see " + c.fileToRead + ")");
+  }
+}
+
+// A network whose only piece across the domain misses the well: the well node lies in a
+// cross of four pieces that reaches no face. The flow system has no solution, and a graph
+// search says so before the solve, whichever way the solve then goes; the console is the
+// solver's own.
+TEST(RunEnd, AWellInClustersThatReachNoFaceIsExplainedBeforeTheSolve) {
+  const std::string network =
+      "0 20 50 20 1\n50 20 100 20 1\n"                                 // face to face
+      "40 60 50 60 1\n50 60 60 60 1\n50 50 50 60 1\n50 60 50 70 1\n";  // the cross
+  const std::string note =
+      "fracflow: realization 1: the well's only node lies in a fracture cluster that reaches no "
+      "face of the domain (5 internal nodes; a well node at (50, 60)): no fixed head "
+      "feeds the water the well takes out there, so the DFN flow system has no solution";
+  const std::string advice =
+      "move the well (sinkLocX, sinkLocY, lines 50 and 51) onto fractures connected to a face of "
+      "the domain, or switch it off (sink, line 49)";
+  struct SolveCase {
+    const char* what;
+    std::string maxit;
+    std::vector<std::string> args;
+    const char* consoleLine;
+    const char* ending;  // nullptr: the run goes on to its end
+  };
+  const SolveCase cases[] = {
+      {"MINRES stops at maxit",
+       "1000",
+       {},
+       "MINRES completed 1001 steps without convergence",
+       "fracflow: realization 1: the run ended: the DFN flow system has no solution, because the "
+       "well's only node lies in a fracture cluster that reaches no face of the domain; the MINRES "
+       "solve stopped there and NoConDFN.0001.txt records it. Raising maxit or loosening tol "
+       "will not help: "},
+      {"MINRES reports convergence", "100000", {}, "MINRES converged after", nullptr},
+      {"the direct solver finds no solution",
+       "1000",
+       {"--solver", "direct"},
+       "no solution (a well in a part that reaches no fixed head)",
+       "the run ended: the DFN flow system has no solution, because the well's only node lies in a "
+       "fracture cluster that reaches no face of the domain; the direct solve stopped there"},
+  };
+  for (const SolveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir.path() / "Data_and_OutputOptions.txt", parameterFileText({{"numberruns", "1"},
+                                                                            {"meet_fracs", "6"},
+                                                                            {"sink", "1"},
+                                                                            {"sinkLocX", "50"},
+                                                                            {"sinkLocY", "60"},
+                                                                            {"sinkFlux", "-1"},
+                                                                            {"maxit", c.maxit}}));
+    writeFile(dir.path() / "Network_data.0001.txt", network);
+    const RunResult run = runFracflow(dir.path(), c.args);
+    EXPECT_NE(run.out.find(c.consoleLine), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("reach no face"), std::string::npos) << run.out;
+    const std::size_t noteAt = run.err.find(note);
+    ASSERT_NE(noteAt, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(advice, noteAt), std::string::npos) << run.err;
+    if (c.ending == nullptr) {
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_EQ(run.err.find("the run ended"), std::string::npos) << run.err;
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / "Grd_flow.0001.txt"));
+      continue;
+    }
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "NoConDFN.0001.txt"));
+    // The end repeats the cause in place of the advice on maxit and tol, after the note.
+    const std::size_t endAt = run.err.find(c.ending);
+    ASSERT_NE(endAt, std::string::npos) << run.err;
+    EXPECT_GT(endAt, noteAt);
+    EXPECT_NE(run.err.find(advice, endAt), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Raise maxit"), std::string::npos) << run.err;
   }
 }
 

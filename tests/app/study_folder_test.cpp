@@ -17,6 +17,14 @@ namespace fracflow::testing {
 namespace {
 namespace fs = std::filesystem;
 
+// Every entry of folder, but for the hidden folder of part records a --realizations run
+// leaves for fracflow --collect (tests/study).
+std::map<std::string, std::string> contents(const fs::path& folder) {
+  std::map<std::string, std::string> entries = folderContents(folder);
+  entries.erase(".fracflow-parts");
+  return entries;
+}
+
 // rand_iso_sparse as a study of four realizations: its two networks twice over.
 void stageFourRealizations(const fs::path& folder) {
   stageCase("rand_iso_sparse", folder, {{"numberruns", "4"}});
@@ -42,7 +50,7 @@ TEST(StudyFolder, RunsTheStudyOfTheFolderGiven) {
     if (name == "stdout.txt" || name == "exit_status.txt") continue;
     EXPECT_TRUE(readFile(study.path() / name) == readFile(expected / name)) << name;
   }
-  EXPECT_TRUE(folderContents(elsewhere.path()).empty());
+  EXPECT_TRUE(contents(elsewhere.path()).empty());
 }
 
 TEST(StudyFolder, RealizationRangesTogetherEqualAFullRun) {
@@ -68,7 +76,7 @@ TEST(StudyFolder, RealizationRangesTogetherEqualAFullRun) {
     std::string console = banner;
     for (const auto& [first, text] : sections) console += text;
     EXPECT_TRUE(console == reference.out);
-    EXPECT_TRUE(folderContents(parts.path()) == folderContents(full.path()));
+    EXPECT_TRUE(contents(parts.path()) == contents(full.path()));
   }
 }
 
@@ -96,7 +104,7 @@ TEST(StudyFolder, ARangeEndsWhereASequentialRunWouldAndSkipsAsItWould) {
   const RunResult range = runFracflow(parts.path(), {"--realizations", "2-4"});
   EXPECT_EQ(range.exitStatus, 1);
   EXPECT_TRUE(afterBanner(range.out) == reference.out.substr(second));
-  EXPECT_TRUE(folderContents(parts.path()) == folderContents(full.path()));
+  EXPECT_TRUE(contents(parts.path()) == contents(full.path()));
 }
 
 }  // namespace

@@ -134,6 +134,21 @@ TEST(RemoveTinySegments, EndsTheRunAtALengthOfOneBillionthOfTheDomain) {
     EXPECT_EQ(s.size(), 3u);
   }
   {
+    SCOPED_TRACE("a tiny piece written twice: the copy is collapsed onto a point by the pass");
+    // Both copies and b are collinear neighbours of piece 0, one piece at either end (t1 =
+    // t2): the copy's end 2 is moved onto end 1, and the copy is then too short to keep.
+    // The table stays as it stood, the removed piece 0 still in it beyond the right face.
+    const Segment tinyPiece{1, 20, 10, kTip, 10};
+    SegmentTable s = {tinyPiece, tinyPiece, {1, kTip, 10, 30, 10}};
+    const TinySegmentPass pass = removeTinySegments(s, kL);
+    ASSERT_TRUE(pass.tooTiny);
+    EXPECT_EQ(*pass.tooTiny, 1);
+    EXPECT_EQ(pass.abFracId, std::vector<int>{0});
+    ASSERT_EQ(s.size(), 3u);
+    expectSegment(s[0], 20 + (kL + 1), 10, kTip + (kL + 1), 10);
+    expectSegment(s[1], 20, 10, 20, 10);
+  }
+  {
     SCOPED_TRACE("zero length");
     SegmentTable s = {{1, 3, 3, 3, 3}};
     ASSERT_TRUE(removeTinySegments(s, kL).tooTiny);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ std::string firstDifference(const std::map<std::string, std::string>& actual,
     if (expected.count(name) == 0) return "extra " + name;
   }
   return "";
+}
+
+// Diagnostics with the times they report (the direct solver's "0.01 s") masked.
+std::string withoutTimes(const std::string& err) {
+  static const std::regex seconds(R"(\d+\.\d+ s\b)");
+  return std::regex_replace(err, seconds, "# s");
 }
 
 class JobsRun : public ::testing::TestWithParam<std::string> {};
@@ -121,7 +128,7 @@ TEST(Jobs, EveryEarlyEndAndEveryOptionGivesTheSequentialBytes) {
       const Outcome outcome = runIn(work.path(), args);
       EXPECT_EQ(outcome.run.exitStatus, sequential.run.exitStatus);
       EXPECT_TRUE(outcome.run.out == sequential.run.out);
-      EXPECT_EQ(outcome.run.err, sequential.run.err);
+      EXPECT_EQ(withoutTimes(outcome.run.err), withoutTimes(sequential.run.err));
       EXPECT_EQ(firstDifference(outcome.folder, sequential.folder), "");
     }
   }
