@@ -13,6 +13,7 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "io/error.hpp"
+#include "io/interrupt_watch.hpp"
 #include "io/message_text.hpp"
 #include "io/text_stream.hpp"
 #include "study/collect.hpp"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Before any other thread: SIGINT and SIGTERM end the run through the watch, which removes
+  // the temporary files entered in the registry.
+  fracflow::io::TemporaryFiles temporaries;
+  const fracflow::io::InterruptWatch watch(temporaries, "fracflow", "completed");
   int status = fracflow::app::kExitSuccess;
   {
     fracflow::io::TextStream console(std::cout);
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
       setup.solver = commandLine.solver;
       setup.jobs = commandLine.jobs.value_or(fracflow::app::availableCores());
       setup.realizations = commandLine.realizations;
+      setup.temporaries = &temporaries;
       setup.showProgress = isatty(STDERR_FILENO) == 1;
       status = fracflow::study::runStudy(setup);
     } catch (const fracflow::Error& error) {

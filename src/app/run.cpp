@@ -35,9 +35,9 @@ VtkTables vtkTablesOf(const RealizationTables& tables) {
 
 void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
                          const RealizationResult& result, const RunOptions& options,
-                         VtkSeries& series) {
+                         VtkSeries& series, io::TemporaryFiles* temporaries) {
   writeVtkFiles(folder, realizationNumber, vtkTablesOf(result.tables),
-                grid::GridGeometry::fromOptions(options), series);
+                grid::GridGeometry::fromOptions(options), series, temporaries);
 }
 
 void printBanner(io::TextStream& console) {
@@ -98,6 +98,7 @@ RunStart startRun(const RunSetup& setup) {
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 
+  if (setup.temporaries != nullptr) setup.temporaries->planRealizations(range.first, range.last);
   return RunStart{std::move(runOptions), kExitSuccess, range};
 }
 

@@ -10,6 +10,7 @@
 #include "app/realization.hpp"
 #include "app/realization_range.hpp"
 #include "app/vtk_files.hpp"
+#include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
 
@@ -31,6 +32,9 @@ struct RunSetup {
   int jobs = 1;                                                     // --jobs: realizations at once
   std::optional<RealizationRange> realizations{};  // --realizations: only these (else all)
   bool showProgress = false;  // a progress line on the diagnostics stream (a terminal)
+  // The run's registry of temporary files: every output file's temporary name is entered in
+  // it, and the realizations it plans and completes.
+  io::TemporaryFiles* temporaries = nullptr;
 };
 
 // A run once its parameter file is read: its options and the realizations to run, or the exit
@@ -51,7 +55,7 @@ RunStart startRun(const RunSetup& setup);
 // tables), added to the series of the run.
 void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
                          const RealizationResult& result, const RunOptions& options,
-                         VtkSeries& series);
+                         VtkSeries& series, io::TemporaryFiles* temporaries);
 
 void printBanner(io::TextStream& console);
 

@@ -35,13 +35,13 @@ std::uint8_t walkEndCode(transport::WalkEnd end) {
 
 void writeSeries(const std::filesystem::path& folder, std::string_view name,
                  std::string_view prefix, io::Extension extension,
-                 const std::vector<int>& realizations) {
+                 const std::vector<int>& realizations, io::TemporaryFiles* temporaries) {
   std::vector<vtk::CollectionEntry> entries;
   entries.reserve(realizations.size());
   for (const int number : realizations) {
     entries.push_back({number, io::realizationFileName(prefix, number, extension)});
   }
-  vtk::writeCollection((folder / name).string(), entries);
+  vtk::writeCollection({(folder / name).string(), temporaries}, entries);
 }
 
 }  // namespace
@@ -157,9 +157,12 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
 }
 
 void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
-                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series) {
+                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
+                   io::TemporaryFiles* temporaries) {
   const auto path = [&](std::string_view prefix, io::Extension extension) {
-    return (folder / io::realizationFileName(prefix, realizationNumber, extension)).string();
+    return io::OutputTarget(
+        (folder / io::realizationFileName(prefix, realizationNumber, extension)).string(),
+        temporaries);
   };
   if (tables.segments != nullptr && tables.nodes != nullptr) {
     const std::vector<int> noBackbone;
@@ -168,18 +171,19 @@ void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
         networkDataSet(*tables.segments, *tables.nodes, tables.nodeHeadsSolved,
                        tables.backboneSegments ? *tables.backboneSegments : noBackbone));
     series.network.push_back(realizationNumber);
-    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network);
+    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network, temporaries);
   }
   if (tables.cells != nullptr) {
     vtk::writeImageData(path("Grid.", io::Extension::Vti), gridDataSet(*tables.cells, grid));
     series.grid.push_back(realizationNumber);
-    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid);
+    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid, temporaries);
   }
   if (tables.networkParticles != nullptr) {
     vtk::writeUnstructuredGrid(path("Particles.", io::Extension::Vtu),
                                particleDataSet(*tables.networkParticles));
     series.particles.push_back(realizationNumber);
-    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles);
+    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles,
+                temporaries);
   }
 }
 

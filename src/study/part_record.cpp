@@ -172,7 +172,8 @@ PartRecord parsePartRecord(std::string_view text, std::string_view fileName) {
   return record;
 }
 
-void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord& record) {
+void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord& record,
+                     io::TemporaryFiles* temporaries) {
   const std::filesystem::path folder = partsFolder(studyFolder);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -180,7 +181,8 @@ void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord&
     throw Error(ErrorKind::Output,
                 folder.string() + ": cannot make the folder (" + error.message() + ")");
   }
-  writeWholeFile(partRecordPath(studyFolder, record.realizationNumber), formatPartRecord(record));
+  writeWholeFile({partRecordPath(studyFolder, record.realizationNumber), temporaries},
+                 formatPartRecord(record));
 }
 
 std::optional<PartRecord> readPartRecord(const std::filesystem::path& studyFolder,

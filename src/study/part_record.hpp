@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/realization.hpp"
+#include "io/temporary_files.hpp"
 
 namespace fracflow::study {
 
@@ -55,7 +56,8 @@ PartRecord parsePartRecord(std::string_view text, std::string_view fileName);
 // Writes the record of record.realizationNumber into the study's parts folder (made when
 // missing) under a temporary name, renamed into place once complete, so that a task killed
 // while writing never leaves half a record. Output errors name the file.
-void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord& record);
+void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord& record,
+                     io::TemporaryFiles* temporaries = nullptr);
 
 // The record of the realization, nullopt when there is none; an Input error when the file
 // cannot be read or is not a record.

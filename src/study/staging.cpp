@@ -1,11 +1,9 @@
-// Staging folders made by mkdtemp (a fresh name the system guarantees unique), committed by
-// rename.
+// Staging folders named after the realization and the process, committed by rename; through
+// the run's registry of temporary files when it has one.
 #include "study/staging.hpp"
 
-#include <stdlib.h>
+#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -15,19 +13,29 @@ namespace fracflow::study {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> createStagingFolder(const fs::path& studyFolder, int realizationNumber,
-                                            std::string* reason) {
-  const std::string pattern =
-      (studyFolder / (".fracflow-stage-" + std::to_string(realizationNumber) + "-XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) {
-    if (reason != nullptr) *reason = std::strerror(errno);
+                                            io::TemporaryFiles* temporaries, std::string* reason) {
+  const std::string stem = ".fracflow-stage-" + std::to_string(realizationNumber) + "-" +
+                           std::to_string(static_cast<long long>(getpid()));
+  std::error_code error;
+  // A folder of that name can only be left by an earlier process of the same id that was
+  // killed: the next free name then.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder =
+        studyFolder / (attempt == 0 ? stem : stem + "-" + std::to_string(attempt));
+    if (fs::exists(fs::symlink_status(folder, error))) continue;
+    const bool created = temporaries != nullptr ? temporaries->createFolder(folder, error)
+                                                : fs::create_directory(folder, error);
+    if (created && !error) return folder;
+    if (reason != nullptr) *reason = error.message();
+    if (temporaries != nullptr) temporaries->discard(folder);
     return std::nullopt;
   }
-  return fs::path(name.data());
+  if (reason != nullptr) *reason = "every name is taken";
+  return std::nullopt;
 }
 
-void commitStagingFolder(const fs::path& staging, const fs::path& studyFolder) {
+void commitStagingFolder(const fs::path& staging, const fs::path& studyFolder,
+                         io::TemporaryFiles* temporaries) {
   std::error_code error;
   std::vector<fs::path> files;
   for (fs::directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
@@ -38,16 +46,28 @@ void commitStagingFolder(const fs::path& staging, const fs::path& studyFolder) {
   }
   for (const fs::path& file : files) {
     const fs::path target = studyFolder / file.filename();
-    fs::rename(file, target, error);
+    if (temporaries != nullptr) {
+      error = temporaries->commit(file, target);
+    } else {
+      fs::rename(file, target, error);
+    }
     if (error) {
       throw Error(ErrorKind::Output, "cannot move " + file.string() + " to " + target.string() +
                                          ": " + error.message());
     }
   }
-  fs::remove(staging, error);
+  removeStagingFolder(staging, temporaries);
 }
 
-void removeStagingFolder(const fs::path& staging) noexcept {
+void removeStagingFolder(const fs::path& staging, io::TemporaryFiles* temporaries) noexcept {
+  try {
+    if (temporaries != nullptr) {
+      temporaries->discard(staging);
+      return;
+    }
+  } catch (...) {
+    // Falls back to removing it directly.
+  }
   std::error_code error;
   fs::remove_all(staging, error);
 }

@@ -88,7 +88,8 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             slot.staging.empty() ? setup.folder : slot.staging,
                                             setup.timingReport != nullptr ? &slot.timings : nullptr,
                                             keepTables,
-                                            setup.solver};
+                                            setup.solver,
+                                            setup.temporaries};
     try {
       slot.result = app::runRealization(options, realization);
     } catch (...) {
@@ -142,7 +143,7 @@ class StudyRun {
   ~StudyRun() {
     for (auto& [number, slot] : slots_) {
       if (slot->thread.joinable()) slot->thread.join();
-      if (!slot->staging.empty()) removeStagingFolder(slot->staging);
+      if (!slot->staging.empty()) removeStagingFolder(slot->staging, setup_.temporaries);
     }
     clearProgress();
   }
@@ -241,7 +242,8 @@ void StudyRun::launch() {
   auto slot = std::make_unique<Slot>(next_);
   if (next_ != head_) {
     std::string reason;
-    const std::optional<fs::path> staging = createStagingFolder(setup_.folder, next_, &reason);
+    const std::optional<fs::path> staging =
+        createStagingFolder(setup_.folder, next_, setup_.temporaries, &reason);
     if (!staging) {
       // Then each realization runs in place when its turn comes, one after another.
       stagingFailed_ = true;
@@ -298,7 +300,7 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
   handOn(slot, true);
   const fs::path staged = slot.staging;
   if (!staged.empty()) {
-    commitStagingFolder(staged, setup_.folder);
+    commitStagingFolder(staged, setup_.folder, setup_.temporaries);
     slot.staging.clear();
   }
   if (slot.error) rethrowAsInStudyFolder(slot, staged);
@@ -309,7 +311,8 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
   // result.endReason).
 
   if (setup_.writeVtk && result.end == app::RealizationEnd::Completed) {
-    app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_);
+    app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,
+                             setup_.temporaries);
   }
   if (setup_.timingReport != nullptr) {
     // After the console lines of the realization, when both go to one terminal.
@@ -326,9 +329,13 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
     // A run of part of the study leaves the record of each realization for --collect, once
     // its files are in place.
     writePartRecord(folderOrDot(),
-                    {slot.number, result.end, parameterDigest_, slot.console, slot.diagnostics});
+                    {slot.number, result.end, parameterDigest_, slot.console, slot.diagnostics},
+                    setup_.temporaries);
   }
   if (result.end == app::RealizationEnd::Skipped) skipped_.push_back(slot.number);
+  if (result.end != app::RealizationEnd::RunEnded && setup_.temporaries != nullptr) {
+    setup_.temporaries->realizationCompleted(slot.number);
+  }
   if (result.end == app::RealizationEnd::RunEnded) {
     endedIn_ = slot.number;
     endReason_ = endCondition(slot.number, result, setup_.folder);
