@@ -102,8 +102,8 @@ std::string realizationsText(const std::vector<int>& numbers) {
 }
 
 void adviseRerun(const std::vector<int>& numbers, std::ostream& diagnostics) {
-  diagnostics << "fracflow: rerun " << realizationsText(numbers) << " (array tasks "
-              << rangesText(numbers)
+  diagnostics << "fracflow: rerun " << realizationsText(numbers)
+              << (numbers.size() == 1 ? " (array task " : " (array tasks ") << rangesText(numbers)
               << " of fracflow-array.sbatch with BLOCK=1; task (N-1)/BLOCK+1 runs realization N),"
                  " then collect again\n";
 }
