@@ -4,13 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/background_run.hpp"
@@ -63,17 +61,6 @@ std::set<std::string> entries(const fs::path& folder) {
   return names;
 }
 
-// Waits until folder holds the named file with something written in it.
-bool waitForBytes(const fs::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code error;
-    if (fs::file_size(file, error) > 0 && !error) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
 // Every file under a real name in folder is the reference run's file of that name, byte for
 // byte; a realization said to be completed has all its files.
 void expectOnlyWholeFiles(const fs::path& folder, const fs::path& reference, int completed) {
@@ -121,7 +108,8 @@ TEST(Interruption, LeavesOnlyWholeFilesAndSaysWhichRealizationsCompleted) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + " during " + c.during);
     const fs::path folder = dir.path() / ("run" + std::to_string(&c - cases));
     stageLargeWrites(folder);
-    BackgroundRun run(FRACFLOW_EXE, folder);
+    // One realization after another, so that each writes in the folder itself.
+    BackgroundRun run(FRACFLOW_EXE, folder, {"--jobs", "1"});
     ASSERT_TRUE(waitForBytes(folder / c.during));
     run.signal(c.signal);
     const RunResult stopped = run.wait();
@@ -138,6 +126,46 @@ TEST(Interruption, LeavesOnlyWholeFilesAndSaysWhichRealizationsCompleted) {
     EXPECT_EQ(whole.out.rfind(stopped.out, 0), 0u);
     expectOnlyWholeFiles(folder, reference, c.completed);
   }
+}
+
+// The staging folder (".fracflow-stage-...") in folder, empty when there is none yet.
+fs::path stagingFolder(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".fracflow-stage-", 0) == 0) return entry.path();
+  }
+  return {};
+}
+
+TEST(Interruption, RemovesTheStagingFolderOfARealizationRunningAhead) {
+  TempDir dir;
+  const fs::path reference = dir.path() / "reference";
+  stageLargeWrites(reference);
+  const RunResult whole = runFracflow(reference, {"--jobs", "1"});
+  ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+  // Realization 2 runs beside realization 1, into its staging folder; the signal comes while
+  // it writes its grid dump there.
+  const fs::path folder = dir.path() / "run";
+  stageLargeWrites(folder);
+  BackgroundRun run(FRACFLOW_EXE, folder, {"--jobs", "2"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  fs::path staging;
+  while (staging.empty() && std::chrono::steady_clock::now() < deadline) {
+    staging = stagingFolder(folder);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(staging.empty());
+  ASSERT_TRUE(waitForBytes(staging / ".ag.0002.txt.part"));
+  run.signal(SIGTERM);
+  const RunResult stopped = run.wait();
+  EXPECT_EQ(stopped.exitStatus, 143);
+  EXPECT_EQ(stopped.err.rfind("fracflow: interrupted (SIGTERM); realization", 0), 0u)
+      << stopped.err;
+  for (const std::string& name : entries(folder)) {
+    EXPECT_NE(name.front(), '.') << name << " left behind";
+  }
+  EXPECT_EQ(whole.out.rfind(stopped.out, 0), 0u);
+  expectOnlyWholeFiles(folder, reference, 0);
 }
 
 TEST(Interruption, AFullDiskLeavesNoFileUnderTheNameItFailedOn) {
