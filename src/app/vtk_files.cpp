@@ -33,15 +33,14 @@ std::uint8_t walkEndCode(transport::WalkEnd end) {
   return 2;
 }
 
-void writeSeries(const std::filesystem::path& folder, std::string_view name,
-                 std::string_view prefix, io::Extension extension,
+void writeSeries(const std::filesystem::path& folder, io::RealizationFile family,
                  const std::vector<int>& realizations) {
   std::vector<vtk::CollectionEntry> entries;
   entries.reserve(realizations.size());
   for (const int number : realizations) {
-    entries.push_back({number, io::realizationFileName(prefix, number, extension)});
+    entries.push_back({number, io::realizationFileName(family, number)});
   }
-  vtk::writeCollection((folder / name).string(), entries);
+  vtk::writeCollection((folder / io::seriesFileName(family)).string(), entries);
 }
 
 }  // namespace
@@ -158,28 +157,29 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
 
 void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
                    const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series) {
-  const auto path = [&](std::string_view prefix, io::Extension extension) {
-    return (folder / io::realizationFileName(prefix, realizationNumber, extension)).string();
+  using io::RealizationFile;
+  const auto path = [&](RealizationFile family) {
+    return (folder / io::realizationFileName(family, realizationNumber)).string();
   };
   if (tables.segments != nullptr && tables.nodes != nullptr) {
     const std::vector<int> noBackbone;
     vtk::writeUnstructuredGrid(
-        path("Network.", io::Extension::Vtu),
+        path(RealizationFile::NetworkVtk),
         networkDataSet(*tables.segments, *tables.nodes, tables.nodeHeadsSolved,
                        tables.backboneSegments ? *tables.backboneSegments : noBackbone));
     series.network.push_back(realizationNumber);
-    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network);
+    writeSeries(folder, RealizationFile::NetworkVtk, series.network);
   }
   if (tables.cells != nullptr) {
-    vtk::writeImageData(path("Grid.", io::Extension::Vti), gridDataSet(*tables.cells, grid));
+    vtk::writeImageData(path(RealizationFile::GridVtk), gridDataSet(*tables.cells, grid));
     series.grid.push_back(realizationNumber);
-    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid);
+    writeSeries(folder, RealizationFile::GridVtk, series.grid);
   }
   if (tables.networkParticles != nullptr) {
-    vtk::writeUnstructuredGrid(path("Particles.", io::Extension::Vtu),
+    vtk::writeUnstructuredGrid(path(RealizationFile::ParticlesVtk),
                                particleDataSet(*tables.networkParticles));
     series.particles.push_back(realizationNumber);
-    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles);
+    writeSeries(folder, RealizationFile::ParticlesVtk, series.particles);
   }
 }
 
