@@ -11,8 +11,10 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "io/error.hpp"
+#include "io/interrupt_watch.hpp"
 #include "io/message_text.hpp"
 #include "io/text_stream.hpp"
+#include "study/collect.hpp"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
@@ -33,11 +35,19 @@ int main(int argc, char** argv) {
     return fracflow::app::kExitSuccess;
   }
   if (commandLine.collect) {
-    // The collection of a cluster job's parts is called from here once it exists.
-    std::cerr << "fracflow: --collect is not available in this build\n";
-    return fracflow::app::kExitBadInput;
+    try {
+      return fracflow::study::collectStudy(commandLine.studyFolder, std::cerr);
+    } catch (const fracflow::Error& error) {
+      std::cerr << "fracflow: " << fracflow::io::printable(error.what()) << '\n';
+      return error.kind() == fracflow::ErrorKind::Input ? fracflow::app::kExitBadInput
+                                                        : fracflow::study::kExitNotCollected;
+    }
   }
 
+  // Before any other thread: SIGINT and SIGTERM end the run through the watch, which removes
+  // the temporary files entered in the registry.
+  fracflow::io::TemporaryFiles temporaries;
+  const fracflow::io::InterruptWatch watch(temporaries, "fracflow", "completed");
   int status = fracflow::app::kExitSuccess;
   {
     fracflow::io::TextStream console(std::cout);
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
       setup.solver = commandLine.solver;
       setup.jobs = commandLine.jobs.value_or(fracflow::app::availableCores());
       setup.realizations = commandLine.realizations;
+      setup.temporaries = &temporaries;
       status = fracflow::app::runSimulation(setup);
     } catch (const fracflow::Error& error) {
       console.flush();

@@ -11,6 +11,7 @@
 #include "generator/command_line.hpp"
 #include "generator/generator_run.hpp"
 #include "io/error.hpp"
+#include "io/interrupt_watch.hpp"
 #include "io/message_text.hpp"
 #include "io/text_stream.hpp"
 
@@ -51,11 +52,15 @@ int main(int argc, char** argv) {
     };
   }
 
+  // Before any other thread: SIGINT and SIGTERM end the run through the watch, which removes
+  // the network file being written.
+  fracflow::io::TemporaryFiles temporaries;
+  const fracflow::io::InterruptWatch watch(temporaries, "fracgen", "written");
   int status = kExitSuccess;
   {
     fracflow::io::TextStream console(std::cout);
     try {
-      fracflow::generator::runGenerator(settings, console, progress);
+      fracflow::generator::runGenerator(settings, console, progress, &temporaries);
     } catch (const fracflow::Error& error) {
       console.flush();
       std::cout.flush();

@@ -28,8 +28,12 @@ inline constexpr std::string_view kUsage =
     "  --realizations A-B|K\n"
     "             run realizations A to B (or K alone) of the study only, writing the\n"
     "             files a full run writes for them; for one array task of a cluster job\n"
-    "  --collect  after the tasks of a cluster job: assemble the study's console log\n"
-    "             from the parts the tasks left\n"
+    "  --collect  after the tasks of a cluster job: write console.txt, the console log\n"
+    "             of a sequential run of the study, from the parts the tasks left in\n"
+    "             .fracflow-parts, and leave the files of a sequential run; after an\n"
+    "             early end, the files of later realizations go to after_early_end/;\n"
+    "             the exit status is that of a sequential run, or 3 when a part is\n"
+    "             missing (the folder is then left as it was)\n"
     "  --timings  after each realization, write the wall time of each of its phases,\n"
     "             its total and the peak memory of the run so far to standard error\n"
     "             (the console log and the files are unchanged)\n"
@@ -46,7 +50,7 @@ inline constexpr std::string_view kUsage =
     "\n"
     "exit status: 0 every realization ran to its end; 1 the run ended early, skipped a\n"
     "realization or could not write a file; 2 the parameter file is missing, malformed\n"
-    "or invalid, or the command line is wrong.\n";
+    "or invalid, or the command line is wrong; 3 (--collect) the study was not collected.\n";
 
 struct CommandLine {
   bool help = false;     // --help, alone

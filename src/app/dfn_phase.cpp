@@ -36,8 +36,8 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
     const solvers::LinearSystem system = dfn::assembleFlowSystem(segments, nodes, well);
     if (options.dfnfl == 1) {
       solvers::writeSystemDumps(
-          realization.outputPath(RealizationFile::DfnMatrix).string(), system.A,
-          realization.outputPath(RealizationFile::DfnRhs).string(), system.b,
+          realization.outputTarget(RealizationFile::DfnMatrix), system.A,
+          realization.outputTarget(RealizationFile::DfnRhs), system.b,
           {"dfnfl", 56, [&](const std::string& note) { realization.diagnostic(note); }});
     }
     // The system has no solution when the well takes water out where no face feeds it; the
@@ -58,7 +58,7 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
       realization.lap(Phase::Minres);
     }
     if (!flow.solve.converged) {
-      writeNonConvergenceFile(realization.outputPath(RealizationFile::NoConDfn),
+      writeNonConvergenceFile(realization.outputTarget(RealizationFile::NoConDfn),
                               realization.realizationNumber, "DFN");
       return flow;
     }
@@ -69,12 +69,12 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
     return dfn::findBackbone(segments, heads, options, fractureCount, realization.console);
   }();
   if (options.bbone == 1) {
-    network::writeSegmentPlot(realization.outputPath(RealizationFile::Backbone),
+    network::writeSegmentPlot(realization.outputTarget(RealizationFile::Backbone),
                               flow.backbone.segments);
   }
   if (options.dfndt == 1) {
-    dfn::writeHeadFile(realization.outputPath(RealizationFile::DfnHeads), nodes);
-    dfn::writeFlowDataFile(realization.outputPath(RealizationFile::FlowData), flow.backbone);
+    dfn::writeHeadFile(realization.outputTarget(RealizationFile::DfnHeads), nodes);
+    dfn::writeFlowDataFile(realization.outputTarget(RealizationFile::FlowData), flow.backbone);
   }
   flow.faceFlows = dfn::computeFaceFlows(flow.backbone, options);
   realization.lap(Phase::BackboneFiles);

@@ -31,8 +31,8 @@ GridFlow runGridFlow(const RunOptions& options, Realization& realization,
     const solvers::LinearSystem system = grid::assembleFlowSystem(flow.cells, geometry, index);
     if (options.grdfl == 1) {
       solvers::writeSystemDumps(
-          realization.outputPath(RealizationFile::GridMatrix).string(), system.A,
-          realization.outputPath(RealizationFile::GridRhs).string(), system.b,
+          realization.outputTarget(RealizationFile::GridMatrix), system.A,
+          realization.outputTarget(RealizationFile::GridRhs), system.b,
           {"grdfl", 61, [&](const std::string& note) { realization.diagnostic(note); }});
     }
     realization.lap(Phase::GridAssembly);
@@ -46,13 +46,13 @@ GridFlow runGridFlow(const RunOptions& options, Realization& realization,
       realization.lap(Phase::Bicg);
     }
     if (!flow.solve.converged) {
-      writeNonConvergenceFile(realization.outputPath(RealizationFile::NoConGrid),
+      writeNonConvergenceFile(realization.outputTarget(RealizationFile::NoConGrid),
                               realization.realizationNumber, "Grid");
       return flow;
     }
   }
   if (options.grddt == 1) {
-    grid::writeHeadFile(realization.outputPath(RealizationFile::GridHeads), flow.cells);
+    grid::writeHeadFile(realization.outputTarget(RealizationFile::GridHeads), flow.cells);
   }
   flow.faceFlows = grid::computeFaceFlows(flow.cells, geometry, index);
   return flow;

@@ -40,7 +40,7 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
   console.line("Number of Fractures = ", fractures.size());
   console.line();
   if (options.ntwrk == 1) {
-    network::writeSegmentPlot(realization.outputPath(io::RealizationFile::Fractures), fractures);
+    network::writeSegmentPlot(realization.outputTarget(io::RealizationFile::Fractures), fractures);
   }
   const int boundaryCount = network::moveBoundaryFracturesToFront(fractures, L, W);
   console.line("Number of boundary-to-boundary fractures = ", boundaryCount);
@@ -52,7 +52,7 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
   segments = network::buildSegments(std::move(fractures));
   console.line("Total number of segments = ", segments.size());
   if (options.ntwrk == 1) {
-    network::writeSegmentPlot(realization.outputPath(io::RealizationFile::Segments), segments);
+    network::writeSegmentPlot(realization.outputTarget(io::RealizationFile::Segments), segments);
   }
   const network::TinySegmentPass pass = network::removeTinySegments(segments, L);
   if (pass.tooTiny) {

@@ -42,9 +42,9 @@ void Realization::diagnostic(std::string_view message) const {
   setup.diagnostics << "fracflow: " << message << '\n';
 }
 
-void writeNonConvergenceFile(const std::filesystem::path& path, int realizationNumber,
+void writeNonConvergenceFile(const io::OutputTarget& target, int realizationNumber,
                              std::string_view method) {
-  io::OutputFile file(path);
+  io::OutputFile file(target);
   file.line(realizationNumber);
   file.line("Realization number ", realizationNumber, " did not converge for ", method,
             " flow solution");
@@ -123,15 +123,15 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
     if (options.dfntr == 1) {
       transport::ParticleWalks walks = transport::trackNetworkParticles(
           options, dfn.backbone, realization.random, console,
-          realization.outputPath(RealizationFile::LastLocations),
-          realization.outputPath(RealizationFile::DfnCurve), setup.keepTables);
+          realization.outputTarget(RealizationFile::LastLocations),
+          realization.outputTarget(RealizationFile::DfnCurve), setup.keepTables);
       realization.lap(Phase::DfnTransport);
       injectionSegments = walks.injectionCount;
       if (setup.keepTables) kept.networkParticles = std::move(walks.stops);
     }
 
     // 7. The DFN flow file: the face flows and, after a walk, how many segments injected.
-    dfn::writeFlowFile(realization.outputPath(RealizationFile::DfnFlow), dfn.faceFlows,
+    dfn::writeFlowFile(realization.outputTarget(RealizationFile::DfnFlow), dfn.faceFlows,
                        network.nodes, injectionSegments);
     realization.lap(Phase::BackboneFiles);
   }
@@ -153,7 +153,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   }
 
   // 10. The grid flow file.
-  grid::writeFlowFile(realization.outputPath(RealizationFile::GridFlow), grid.faceFlows,
+  grid::writeFlowFile(realization.outputTarget(RealizationFile::GridFlow), grid.faceFlows,
                       grid.cells);
   realization.lap(Phase::GridFiles);
 
@@ -161,7 +161,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   if (options.grdtr == 1) {
     transport::ParticleWalks walks = transport::trackGridParticles(
         options, grid.cells, realization.random, console,
-        realization.outputPath(RealizationFile::GridCurve), setup.keepTables);
+        realization.outputTarget(RealizationFile::GridCurve), setup.keepTables);
     realization.lap(Phase::GridTransport);
     if (setup.keepTables) kept.gridParticles = std::move(walks.stops);
   }

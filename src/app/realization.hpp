@@ -14,6 +14,8 @@
 #include "app/phase_timings.hpp"
 #include "grid/cell.hpp"
 #include "io/file_names.hpp"
+#include "io/output_target.hpp"
+#include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "network/node.hpp"
 #include "network/segment.hpp"
@@ -42,6 +44,7 @@ struct RealizationSetup {
   PhaseTimings* timings = nullptr;       // set when the run reports its phase timings
   bool keepTables = false;               // hand the result tables back (RealizationTables)
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // of both flow systems
+  io::TemporaryFiles* temporaries = nullptr;  // where its files' temporary names are entered
 };
 
 // The working state of a running realization, handed to each phase.
@@ -60,6 +63,10 @@ struct Realization {
   // Where the realization writes file (in the output folder) or reads it (in the input folder).
   std::filesystem::path outputPath(io::RealizationFile file) const {
     return setup.outputFolder / io::realizationFileName(file, realizationNumber);
+  }
+  // The same path with the run's registry of temporary files, for writing it.
+  io::OutputTarget outputTarget(io::RealizationFile file) const {
+    return {outputPath(file), setup.temporaries};
   }
   std::filesystem::path inputPath(io::RealizationFile file) const {
     return setup.inputFolder / io::realizationFileName(file, realizationNumber);
@@ -102,7 +109,7 @@ struct RealizationResult {
 RealizationResult runRealization(const RunOptions& options, const RealizationSetup& setup);
 
 // The two-line file written when a flow solver does not converge; method is "DFN" or "Grid".
-void writeNonConvergenceFile(const std::filesystem::path& path, int realizationNumber,
+void writeNonConvergenceFile(const io::OutputTarget& target, int realizationNumber,
                              std::string_view method);
 
 }  // namespace fracflow::app

@@ -1,6 +1,7 @@
 // The run driver.
 #include "app/run.hpp"
 
+#include <sstream>
 #include <string>
 
 #include "app/earlier_results.hpp"
@@ -9,8 +10,10 @@
 #include "app/run_end.hpp"
 #include "app/vtk_files.hpp"
 #include "io/error.hpp"
+#include "io/input_file.hpp"
 #include "options/parameter_file.hpp"
 #include "options/study_checks.hpp"
+#include "study/part_record.hpp"
 
 namespace fracflow::app {
 namespace {
@@ -93,19 +96,43 @@ int runSimulation(const RunSetup& setup) {
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 
+  if (setup.temporaries != nullptr) setup.temporaries->planRealizations(range.first, range.last);
+
+  // A run of part of the study leaves a record of each realization for --collect, made with
+  // this parameter file: its console section and notes are gathered, then passed on whole.
+  const bool recordParts = setup.realizations.has_value();
+  const std::string digest =
+      recordParts ? study::parameterDigest(io::readInputFile(parameterFile).text.value_or(""))
+                  : std::string();
+
   int status = kExitSuccess;
   PhaseTimings timings;
   VtkSeries vtkSeries;
   for (int number = range.first; number <= range.last; ++number) {
     timings.start();
-    const RealizationSetup realization{
-        number,         console,      setup.diagnostics,
-        setup.folder,   setup.folder, setup.timingReport ? &timings : nullptr,
-        setup.writeVtk, setup.solver};
+    std::ostringstream sectionText;
+    std::ostringstream notes;
+    io::TextStream section(sectionText);
+    const RealizationSetup realization{number,
+                                       recordParts ? section : console,
+                                       recordParts ? notes : setup.diagnostics,
+                                       setup.folder,
+                                       setup.folder,
+                                       setup.timingReport ? &timings : nullptr,
+                                       setup.writeVtk,
+                                       setup.solver,
+                                       setup.temporaries};
     const RealizationResult result = runRealization(runOptions, realization);
+    if (recordParts) {
+      section.flush();
+      console.write(sectionText.str());
+      console.flush();
+      console.sink().flush();
+      setup.diagnostics << notes.str();
+    }
     if (setup.writeVtk && result.end == RealizationEnd::Completed) {
       writeVtkFiles(setup.folder.empty() ? "." : setup.folder, number, vtkTablesOf(result.tables),
-                    grid::GridGeometry::fromOptions(runOptions), vtkSeries);
+                    grid::GridGeometry::fromOptions(runOptions), vtkSeries, setup.temporaries);
     }
     if (setup.timingReport) {
       timings.finish();
@@ -116,8 +143,14 @@ int runSimulation(const RunSetup& setup) {
       writeTimingReport(report, timings, SolverIterations{result.minres, result.bicg}, number);
       setup.timingReport->flush();
     }
+    if (recordParts) {
+      study::writePartRecord(setup.folder.empty() ? "." : setup.folder,
+                             {number, result.end, digest, sectionText.str(), notes.str()},
+                             setup.temporaries);
+    }
     if (result.end == RealizationEnd::RunEnded) return kExitRunIncomplete;
     if (result.end == RealizationEnd::Skipped) status = kExitRunIncomplete;
+    if (setup.temporaries != nullptr) setup.temporaries->realizationCompleted(number);
   }
   return status;
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/realization_range.hpp"
+#include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
 
@@ -26,6 +27,9 @@ struct RunSetup {
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
   int jobs = 1;                                                     // --jobs: realizations at once
   std::optional<RealizationRange> realizations{};  // --realizations: only these (else all)
+  // The run's registry of temporary files: every output file's temporary name is entered in
+  // it, and the realizations it plans and completes.
+  io::TemporaryFiles* temporaries = nullptr;
 };
 
 // Runs the simulation and returns the exit status. Output errors propagate as
@@ -33,7 +37,9 @@ struct RunSetup {
 // realization are written to it when the realization ends; the console and the files are the
 // same either way. With writeVtk, each realization that runs to its end also writes its ParaView
 // files (the other files are the same either way). With a range of realizations, only those
-// run (a range beyond numberruns is an Input error, raised before the first of them).
+// run (a range beyond numberruns is an Input error, raised before the first of them), and each
+// leaves its part record for fracflow --collect (study/part_record.hpp) once its files are
+// written.
 int runSimulation(const RunSetup& setup);
 
 void printBanner(io::TextStream& console);

@@ -34,13 +34,13 @@ std::uint8_t walkEndCode(transport::WalkEnd end) {
 }
 
 void writeSeries(const std::filesystem::path& folder, io::RealizationFile family,
-                 const std::vector<int>& realizations) {
+                 const std::vector<int>& realizations, io::TemporaryFiles* temporaries) {
   std::vector<vtk::CollectionEntry> entries;
   entries.reserve(realizations.size());
   for (const int number : realizations) {
     entries.push_back({number, io::realizationFileName(family, number)});
   }
-  vtk::writeCollection((folder / io::seriesFileName(family)).string(), entries);
+  vtk::writeCollection({(folder / io::seriesFileName(family)).string(), temporaries}, entries);
 }
 
 }  // namespace
@@ -156,10 +156,12 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
 }
 
 void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
-                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series) {
+                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
+                   io::TemporaryFiles* temporaries) {
   using io::RealizationFile;
   const auto path = [&](RealizationFile family) {
-    return (folder / io::realizationFileName(family, realizationNumber)).string();
+    return io::OutputTarget((folder / io::realizationFileName(family, realizationNumber)).string(),
+                            temporaries);
   };
   if (tables.segments != nullptr && tables.nodes != nullptr) {
     const std::vector<int> noBackbone;
@@ -168,18 +170,18 @@ void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
         networkDataSet(*tables.segments, *tables.nodes, tables.nodeHeadsSolved,
                        tables.backboneSegments ? *tables.backboneSegments : noBackbone));
     series.network.push_back(realizationNumber);
-    writeSeries(folder, RealizationFile::NetworkVtk, series.network);
+    writeSeries(folder, RealizationFile::NetworkVtk, series.network, temporaries);
   }
   if (tables.cells != nullptr) {
     vtk::writeImageData(path(RealizationFile::GridVtk), gridDataSet(*tables.cells, grid));
     series.grid.push_back(realizationNumber);
-    writeSeries(folder, RealizationFile::GridVtk, series.grid);
+    writeSeries(folder, RealizationFile::GridVtk, series.grid, temporaries);
   }
   if (tables.networkParticles != nullptr) {
     vtk::writeUnstructuredGrid(path(RealizationFile::ParticlesVtk),
                                particleDataSet(*tables.networkParticles));
     series.particles.push_back(realizationNumber);
-    writeSeries(folder, RealizationFile::ParticlesVtk, series.particles);
+    writeSeries(folder, RealizationFile::ParticlesVtk, series.particles, temporaries);
   }
 }
 

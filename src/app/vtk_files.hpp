@@ -8,6 +8,7 @@
 
 #include "grid/cell.hpp"
 #include "grid/grid_geometry.hpp"
+#include "io/temporary_files.hpp"
 #include "network/node.hpp"
 #include "network/segment.hpp"
 #include "transport/walk_end.hpp"
@@ -53,8 +54,10 @@ struct VtkTables {
 
 // Writes the data sets of realizationNumber that tables hold into folder, adds the
 // realization to their series and rewrites those series files, so each stays valid after
-// every realization. Output errors name the file.
+// every realization. Output errors name the file. Each file is written under its temporary
+// name, entered in temporaries when given.
 void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
-                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series);
+                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
+                   io::TemporaryFiles* temporaries = nullptr);
 
 }  // namespace fracflow::app

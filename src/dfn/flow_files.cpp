@@ -10,8 +10,8 @@
 
 namespace fracflow::dfn {
 
-void writeHeadFile(const std::filesystem::path& path, const NodeTable& nodes) {
-  io::OutputFile file(path, io::NumberFormat::fixed(6));
+void writeHeadFile(const io::OutputTarget& target, const NodeTable& nodes) {
+  io::OutputFile file(target, io::NumberFormat::fixed(6));
   for (int q = nodes.boundaryNodes; q < nodes.totalNodes(); ++q) {
     const Node& node = nodes.nodes[static_cast<std::size_t>(q)];
     file.line(node.x, "     ", node.y, "       ", node.head);
@@ -19,8 +19,8 @@ void writeHeadFile(const std::filesystem::path& path, const NodeTable& nodes) {
   file.close();
 }
 
-void writeFlowDataFile(const std::filesystem::path& path, const Backbone& backbone) {
-  io::OutputFile file(path, io::NumberFormat::scientific(4, 13));
+void writeFlowDataFile(const io::OutputTarget& target, const Backbone& backbone) {
+  io::OutputFile file(target, io::NumberFormat::scientific(4, 13));
   for (std::size_t k = 0; k < backbone.segments.size(); ++k) {
     const Segment& s = backbone.segments[k];
     const double flow = std::fabs(kConductanceFactor * (backbone.head1[k] - backbone.head2[k]) *
@@ -30,9 +30,9 @@ void writeFlowDataFile(const std::filesystem::path& path, const Backbone& backbo
   file.close();
 }
 
-void writeFlowFile(const std::filesystem::path& path, const FaceFlows& flows,
-                   const NodeTable& nodes, std::optional<int> injectionSegments) {
-  io::OutputFile file(path);
+void writeFlowFile(const io::OutputTarget& target, const FaceFlows& flows, const NodeTable& nodes,
+                   std::optional<int> injectionSegments) {
+  io::OutputFile file(target);
   io::writeFaceFlowLines(file, flows, "Global DFN Flow          = ");
   if (injectionSegments) {
     file.line("Transp = ", *injectionSegments);

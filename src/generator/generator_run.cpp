@@ -39,7 +39,7 @@ std::string outputPath(const GeneratorSettings& settings, const std::string& nam
 }  // namespace
 
 void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
-                  const ProgressReport& progress) {
+                  const ProgressReport& progress, io::TemporaryFiles* temporaries) {
   const RunOptions options = loadOptions(settings.parameterFile);
   const NetworkLaw law = makeNetworkLaw(options, settings.parameterFile);
   if (!settings.outputDir.empty()) {
@@ -55,6 +55,7 @@ void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
     return;
   }
 
+  if (temporaries != nullptr) temporaries->planRealizations(1, options.numberruns);
   std::size_t largest = 0;
   std::string largestFile;
   for (int k = 1; k <= options.numberruns; ++k) {
@@ -63,7 +64,8 @@ void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
     if (progress) step = [&](std::string_view text) { progress(name + ": " + std::string(text)); };
     const GeneratedNetwork network = generateNetwork(law, settings.seed, k, step);
     if (step) step("writing " + std::to_string(network.pieces.size()) + " pieces");
-    writeNetworkFile(name, network.pieces);
+    writeNetworkFile({name, temporaries}, network.pieces);
+    if (temporaries != nullptr) temporaries->realizationCompleted(k);
     if (progress) progress("");
 
     std::size_t tiny = 0;

@@ -7,8 +7,8 @@
 
 namespace fracflow::grid {
 
-void writeHeadFile(const std::filesystem::path& path, const CellTable& table) {
-  io::OutputFile file(path, io::NumberFormat::fixed(6));
+void writeHeadFile(const io::OutputTarget& target, const CellTable& table) {
+  io::OutputFile file(target, io::NumberFormat::fixed(6));
   for (int k = table.boundaryCells; k < table.totalCells(); ++k) {
     const Cell& cell = table.cells[static_cast<std::size_t>(k)];
     file.line(cell.center[0], "     ", cell.center[1], "       ", cell.head);
@@ -16,9 +16,8 @@ void writeHeadFile(const std::filesystem::path& path, const CellTable& table) {
   file.close();
 }
 
-void writeFlowFile(const std::filesystem::path& path, const FaceFlows& flows,
-                   const CellTable& table) {
-  io::OutputFile file(path);
+void writeFlowFile(const io::OutputTarget& target, const FaceFlows& flows, const CellTable& table) {
+  io::OutputFile file(target);
   io::writeFaceFlowLines(file, flows, "Global Grid Flow         = ");
   file.line("Internal Cells = ", table.internalCells);
   file.line("Boundary Cells = ", table.boundaryCells);

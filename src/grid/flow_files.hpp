@@ -6,14 +6,14 @@
 
 #include "core/face_flows.hpp"
 #include "grid/cell.hpp"
+#include "io/output_target.hpp"
 
 namespace fracflow::grid {
 
 // One line per internal cell in table order: centre x, y and the solved head (fixed, 6 digits).
-void writeHeadFile(const std::filesystem::path& path, const CellTable& table);
+void writeHeadFile(const io::OutputTarget& target, const CellTable& table);
 
 // The grid flow file: the four face flows, the global flow, an empty line and the cell counts.
-void writeFlowFile(const std::filesystem::path& path, const FaceFlows& flows,
-                   const CellTable& table);
+void writeFlowFile(const io::OutputTarget& target, const FaceFlows& flows, const CellTable& table);
 
 }  // namespace fracflow::grid

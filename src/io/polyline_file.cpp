@@ -3,8 +3,7 @@
 
 namespace fracflow::io {
 
-PolylineFile::PolylineFile(const std::filesystem::path& path)
-    : file_(path, NumberFormat::fixed(6)) {}
+PolylineFile::PolylineFile(const OutputTarget& target) : file_(target, NumberFormat::fixed(6)) {}
 
 void PolylineFile::addLine(double x1, double y1, double x2, double y2) {
   file_.line("2");

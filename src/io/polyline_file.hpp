@@ -11,7 +11,7 @@ namespace fracflow::io {
 class PolylineFile {
  public:
   // Creates the file (replacing an old one); a file with no line is empty.
-  explicit PolylineFile(const std::filesystem::path& path);
+  explicit PolylineFile(const OutputTarget& target);
 
   // One two-point polyline from (x1, y1) to (x2, y2).
   void addLine(double x1, double y1, double x2, double y2);

@@ -5,8 +5,8 @@
 
 namespace fracflow::network {
 
-void writeSegmentPlot(const std::filesystem::path& path, const SegmentTable& segments) {
-  io::PolylineFile file(path);
+void writeSegmentPlot(const io::OutputTarget& target, const SegmentTable& segments) {
+  io::PolylineFile file(target);
   for (const Segment& s : segments) file.addLine(s.x1, s.y1, s.x2, s.y2);
   file.close();
 }

@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
+#include "io/output_target.hpp"
 #include "network/segment.hpp"
 
 namespace fracflow::network {
 
-void writeSegmentPlot(const std::filesystem::path& path, const SegmentTable& segments);
+void writeSegmentPlot(const io::OutputTarget& target, const SegmentTable& segments);
 
 }  // namespace fracflow::network

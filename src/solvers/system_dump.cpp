@@ -30,6 +30,13 @@ std::uint64_t replacedBytes(const std::string& fileName) {
   return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
+void removeReplaced(const std::string& fileName) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(fileName, error))) {
+    std::filesystem::remove(fileName, error);
+  }
+}
+
 std::string dumpSwitchHint(const DumpSpace& space) {
   return "set " + std::string(space.switchName) + " (line " + std::to_string(space.switchLine) +
          " of the parameter file) to 2 to leave the flow-system dumps out";
@@ -37,8 +44,8 @@ std::string dumpSwitchHint(const DumpSpace& space) {
 
 }  // namespace
 
-void writeMatrixDump(const std::filesystem::path& path, const CsrMatrix& A) {
-  io::OutputFile file(path, kDumpFormat);
+void writeMatrixDump(const io::OutputTarget& target, const CsrMatrix& A) {
+  io::OutputFile file(target, kDumpFormat);
   std::string zero;
   io::appendNumber(zero, 0.0, kDumpFormat);
   zero.append(kSeparator);
@@ -61,8 +68,8 @@ void writeMatrixDump(const std::filesystem::path& path, const CsrMatrix& A) {
   file.close();
 }
 
-void writeVectorDump(const std::filesystem::path& path, std::span<const double> values) {
-  io::OutputFile file(path, kDumpFormat);
+void writeVectorDump(const io::OutputTarget& target, std::span<const double> values) {
+  io::OutputFile file(target, kDumpFormat);
   for (double value : values) file.line(value);
   file.close();
 }
@@ -88,34 +95,44 @@ std::uint64_t vectorDumpBytes(std::span<const double> values) {
   return bytes;
 }
 
-void writeSystemDumps(const std::string& matrixFile, const CsrMatrix& A, const std::string& rhsFile,
-                      std::span<const double> b, const DumpSpace& space) {
+void writeSystemDumps(const io::OutputTarget& matrixTarget, const CsrMatrix& A,
+                      const io::OutputTarget& rhsTarget, std::span<const double> b,
+                      const DumpSpace& space) {
+  const std::string matrixFile = matrixTarget.path.string();
+  const std::string rhsFile = rhsTarget.path.string();
   const std::uint64_t matrixBytes = matrixDumpBytes(A);
   const std::uint64_t rhsBytes = vectorDumpBytes(b);
   std::optional<std::uint64_t> free = space.freeSpace(matrixFile);
   if (free) {
-    *free += replacedBytes(matrixFile) + replacedBytes(rhsFile);
-    const bool matrixFits = matrixBytes <= *free;
-    if (!matrixFits || matrixBytes + rhsBytes > *free) {
+    const std::uint64_t room = *free + replacedBytes(matrixFile) + replacedBytes(rhsFile);
+    const bool matrixFits = matrixBytes <= room;
+    if (!matrixFits || matrixBytes + rhsBytes > room) {
       const std::uint64_t needed = matrixFits ? matrixBytes + rhsBytes : matrixBytes;
       const std::string what = matrixFits ? rhsFile + ": the flow-system dumps " + matrixFile +
                                                 " and " + rhsFile + " need "
                                           : matrixFile + ": the dense flow-system dump needs ";
       throw Error(ErrorKind::Output,
                   what + io::formatBytes(needed) + " (" + std::to_string(needed) +
-                      " bytes) and the file system has " + io::formatBytes(*free) +
+                      " bytes) and the file system has " + io::formatBytes(room) +
                       " free: nothing written; " + dumpSwitchHint(space));
+    }
+    // The dumps are written under temporary names beside the older files they replace: when
+    // they fit only in the room of those, the older files go first, as they always did when a
+    // dump was opened for writing.
+    if (matrixBytes + rhsBytes > *free) {
+      removeReplaced(matrixFile);
+      removeReplaced(rhsFile);
     }
   }
   if (matrixBytes > space.noteAbove && space.note) {
     space.note(matrixFile + ": writing a dense flow-system dump of " +
                io::formatBytes(matrixBytes) + "; " + dumpSwitchHint(space));
   }
-  writeMatrixDump(matrixFile, A);
+  writeMatrixDump(matrixTarget, A);
   if (rhsBytes > space.noteAbove && space.note) {
     space.note(rhsFile + ": writing a flow-system dump of " + io::formatBytes(rhsBytes));
   }
-  writeVectorDump(rhsFile, b);
+  writeVectorDump(rhsTarget, b);
 }
 
 }  // namespace fracflow::solvers

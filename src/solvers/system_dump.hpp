@@ -13,13 +13,14 @@
 #include <string_view>
 
 #include "io/machine_resources.hpp"
+#include "io/output_target.hpp"
 #include "solvers/csr_matrix.hpp"
 
 namespace fracflow::solvers {
 
 // Both raise an Output error when the file cannot be created or written.
-void writeMatrixDump(const std::filesystem::path& path, const CsrMatrix& A);
-void writeVectorDump(const std::filesystem::path& path, std::span<const double> values);
+void writeMatrixDump(const io::OutputTarget& target, const CsrMatrix& A);
+void writeVectorDump(const io::OutputTarget& target, std::span<const double> values);
 
 // The exact sizes in bytes of the two files above.
 std::uint64_t matrixDumpBytes(const CsrMatrix& A);
@@ -36,10 +37,12 @@ struct DumpSpace {
 
 // Writes the matrix dump and then the right-hand-side dump. Before either is written, their
 // exact sizes are compared with the free space of the file system (counting the older files
-// of those names, which they replace): when the two would not
-// fit, an Output error names the first file that would not and the bytes it needs, and no
-// file is written. A dump larger than noteAbove is noted first.
-void writeSystemDumps(const std::string& matrixFile, const CsrMatrix& A, const std::string& rhsFile,
-                      std::span<const double> b, const DumpSpace& space);
+// of those names, which they replace): when the two would not fit, an Output error names the
+// first file that would not and the bytes it needs, and no file is written. When they fit only
+// with the older files' room, the older files are removed first. A dump larger than noteAbove
+// is noted first.
+void writeSystemDumps(const io::OutputTarget& matrixFile, const CsrMatrix& A,
+                      const io::OutputTarget& rhsFile, std::span<const double> b,
+                      const DumpSpace& space);
 
 }  // namespace fracflow::solvers

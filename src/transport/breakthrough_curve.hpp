@@ -7,6 +7,7 @@
 
 #include "core/model_constants.hpp"
 #include "grid/cell.hpp"
+#include "io/output_target.hpp"
 #include "options/run_options.hpp"
 
 namespace fracflow::transport {
@@ -41,6 +42,6 @@ inline double timeLimit(const RunOptions& options) {
 
 // One line per bin: the bin centre, the four face counts, the total and the running sum of
 // the totals, each right-aligned in 8 characters and separated by five blanks.
-void writeBreakthroughCurve(const BreakthroughCurve& curve, const std::filesystem::path& path);
+void writeBreakthroughCurve(const BreakthroughCurve& curve, const io::OutputTarget& target);
 
 }  // namespace fracflow::transport

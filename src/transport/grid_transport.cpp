@@ -10,7 +10,7 @@ namespace fracflow::transport {
 
 ParticleWalks trackGridParticles(const RunOptions& options, const CellTable& table,
                                  random::RandomStream& random, io::TextStream& console,
-                                 const std::filesystem::path& curvePath, bool keepStops) {
+                                 const io::OutputTarget& curvePath, bool keepStops) {
   const grid::CellIndex index(table.cells, options.cellx, options.celly, options.cellSizeX,
                               options.cellSizeY);
   const GridInjectionTable injection = buildGridInjectionTable(options, table, index);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "grid/cell.hpp"
+#include "io/output_target.hpp"
 #include "io/text_stream.hpp"
 #include "options/run_options.hpp"
 #include "random/random_stream.hpp"
@@ -18,6 +19,6 @@ namespace fracflow::transport {
 // handed back too.
 ParticleWalks trackGridParticles(const RunOptions& options, const CellTable& table,
                                  random::RandomStream& random, io::TextStream& console,
-                                 const std::filesystem::path& curvePath, bool keepStops);
+                                 const io::OutputTarget& curvePath, bool keepStops);
 
 }  // namespace fracflow::transport

@@ -10,7 +10,7 @@ namespace fracflow::transport {
 
 class LastLocationFile {
  public:
-  explicit LastLocationFile(const std::filesystem::path& path);
+  explicit LastLocationFile(const io::OutputTarget& target);
 
   // The first two columns of a particle's line, written when it is injected.
   void writeStart(double x, double y);

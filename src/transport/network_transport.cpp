@@ -10,8 +10,8 @@ namespace fracflow::transport {
 
 ParticleWalks trackNetworkParticles(const RunOptions& options, const Backbone& backbone,
                                     random::RandomStream& random, io::TextStream& console,
-                                    const std::filesystem::path& lastLocationsPath,
-                                    const std::filesystem::path& curvePath, bool keepStops) {
+                                    const io::OutputTarget& lastLocationsPath,
+                                    const io::OutputTarget& curvePath, bool keepStops) {
   const NetworkInjectionTable table = buildNetworkInjectionTable(options, backbone);
   ParticleWalks walks;
   walks.injectionCount = table.count();

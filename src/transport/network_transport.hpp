@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dfn/backbone.hpp"
+#include "io/output_target.hpp"
 #include "io/text_stream.hpp"
 #include "options/run_options.hpp"
 #include "random/random_stream.hpp"
@@ -18,7 +19,7 @@ namespace fracflow::transport {
 // particle left it, for the grid walk. With keepStops the stops are handed back too.
 ParticleWalks trackNetworkParticles(const RunOptions& options, const Backbone& backbone,
                                     random::RandomStream& random, io::TextStream& console,
-                                    const std::filesystem::path& lastLocationsPath,
-                                    const std::filesystem::path& curvePath, bool keepStops);
+                                    const io::OutputTarget& lastLocationsPath,
+                                    const io::OutputTarget& curvePath, bool keepStops);
 
 }  // namespace fracflow::transport

@@ -6,8 +6,8 @@
 
 namespace fracflow::vtk {
 
-void writeCollection(const std::string& fileName, const std::vector<CollectionEntry>& entries) {
-  XmlFile file(fileName, "Collection");
+void writeCollection(const io::OutputTarget& target, const std::vector<CollectionEntry>& entries) {
+  XmlFile file(target, "Collection");
   file.open(1, "Collection");
   for (const CollectionEntry& entry : entries) {
     file.emptyElement(2, "DataSet",

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "io/output_target.hpp"
+
 namespace fracflow::vtk {
 
 struct CollectionEntry {
@@ -12,7 +14,7 @@ struct CollectionEntry {
   std::string file;  // relative to the collection file's folder
 };
 
-// Writes the entries, in the order given, to fileName through the checked output path.
-void writeCollection(const std::string& fileName, const std::vector<CollectionEntry>& entries);
+// Writes the entries, in the order given, to the target through the checked output file.
+void writeCollection(const io::OutputTarget& target, const std::vector<CollectionEntry>& entries);
 
 }  // namespace fracflow::vtk

@@ -9,14 +9,14 @@
 
 namespace fracflow::vtk {
 
-void writeImageData(const std::string& fileName, const ImageData& image) {
+void writeImageData(const io::OutputTarget& target, const ImageData& image) {
   FRACFLOW_CHECK(image.cellsX >= 0 && image.cellsY >= 0);
   const auto cells =
       static_cast<std::size_t>(image.cellsX) * static_cast<std::size_t>(image.cellsY);
   const std::string extent =
       "0 " + io::formatInteger(image.cellsX) + " 0 " + io::formatInteger(image.cellsY) + " 0 0";
 
-  XmlFile file(fileName, "ImageData");
+  XmlFile file(target, "ImageData");
   file.open(1, "ImageData",
             "WholeExtent=\"" + extent + "\" Origin=\"0 0 0\" Spacing=\"" +
                 io::formatRoundTrip(image.spacingX) + " " + io::formatRoundTrip(image.spacingY) +

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/output_target.hpp"
 #include "vtk/data_array.hpp"
 
 namespace fracflow::vtk {
@@ -18,7 +19,7 @@ struct ImageData {
   std::vector<DataArray> cellData;  // one tuple per cell
 };
 
-// Writes image to fileName through the checked output path (an Output error names the file).
-void writeImageData(const std::string& fileName, const ImageData& image);
+// Writes image to the target through the checked output file (an Output error names it).
+void writeImageData(const io::OutputTarget& target, const ImageData& image);
 
 }  // namespace fracflow::vtk

@@ -28,7 +28,7 @@ std::size_t UnstructuredGrid::cellCount() const {
   return connectivity.size() / pointsPerCell(shape);
 }
 
-void writeUnstructuredGrid(const std::string& fileName, const UnstructuredGrid& grid) {
+void writeUnstructuredGrid(const io::OutputTarget& target, const UnstructuredGrid& grid) {
   FRACFLOW_CHECK(grid.points.size() % 2 == 0);
   FRACFLOW_CHECK(grid.connectivity.size() % pointsPerCell(grid.shape) == 0);
   const std::size_t points = grid.pointCount();
@@ -37,7 +37,7 @@ void writeUnstructuredGrid(const std::string& fileName, const UnstructuredGrid& 
     FRACFLOW_CHECK(p >= 0 && static_cast<std::size_t>(p) < points);
   }
 
-  XmlFile file(fileName, "UnstructuredGrid");
+  XmlFile file(target, "UnstructuredGrid");
   file.open(1, "UnstructuredGrid");
   file.open(2, "Piece",
             "NumberOfPoints=\"" + io::formatInteger(static_cast<long long>(points)) +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "io/output_target.hpp"
 #include "vtk/data_array.hpp"
 
 namespace fracflow::vtk {
@@ -26,7 +27,7 @@ struct UnstructuredGrid {
   std::size_t cellCount() const;
 };
 
-// Writes grid to fileName through the checked output path (an Output error names the file).
-void writeUnstructuredGrid(const std::string& fileName, const UnstructuredGrid& grid);
+// Writes grid to the target through the checked output file (an Output error names it).
+void writeUnstructuredGrid(const io::OutputTarget& target, const UnstructuredGrid& grid);
 
 }  // namespace fracflow::vtk

@@ -2,7 +2,6 @@
 #include "vtk/xml_writer.hpp"
 
 #include <cstddef>
-#include <utility>
 
 #include "io/check.hpp"
 
@@ -25,8 +24,8 @@ std::string_view typeName(const DataArray& array) {
 
 }  // namespace
 
-XmlFile::XmlFile(std::string name, std::string_view dataSetType)
-    : file_(std::move(name), io::NumberFormat::roundTrip()) {
+XmlFile::XmlFile(const io::OutputTarget& target, std::string_view dataSetType)
+    : file_(target, io::NumberFormat::roundTrip()) {
   file_.line("<?xml version=\"1.0\"?>");
   file_.line("<VTKFile type=\"", dataSetType,
              "\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">");

@@ -11,10 +11,10 @@
 
 namespace fracflow::vtk {
 
-// Opens name (replacing an old file) for a VTK XML file of the given data set type.
+// Opens the target (replacing an old file) for a VTK XML file of the given data set type.
 class XmlFile {
  public:
-  XmlFile(std::string name, std::string_view dataSetType);
+  XmlFile(const io::OutputTarget& target, std::string_view dataSetType);
 
   // <tag attributes> on its own line at the given depth of indentation.
   void open(int depth, std::string_view tag, std::string_view attributes = {});

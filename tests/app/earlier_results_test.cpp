@@ -25,7 +25,9 @@ TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {
         "DFN_flow.0004.txt", "NoConGrd.0002.txt", "Particles_last_location.0001.txt",
         // Not result files: inputs, other names, a wrong extension or digit count.
         "Network_data.0001.txt", "Data_and_OutputOptions.txt", "notes.txt", "a.0001.bln",
-        "DFN_flow.01.txt", "DFN_flow.000x.txt", "xa.0001.txt"}) {
+        "DFN_flow.01.txt", "DFN_flow.000x.txt", "xa.0001.txt",
+        // The temporary files of a run that was killed.
+        ".ag.0001.txt.part", ".DFN_flow.0002.txt.part"}) {
     writeFile(dir.path() / name, "");
   }
   // Three realizations; grdfl and dfntr off.

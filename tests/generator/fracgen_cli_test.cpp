@@ -1,13 +1,13 @@
 // fracgen as a user meets it: the executable in a folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/full_disk.hpp"
 #include "support/run_fracflow.hpp"
 #include "support/staged_case.hpp"
 #include "support/temp_dir.hpp"
@@ -136,32 +136,6 @@ TEST(Fracgen, ErrorsEndTheRunWithAMessageAndAStatus) {
   }
 }
 
-// A folder on a file system too small for the networks: a 16 kB tmpfs when the test may mount
-// one, else a folder where the file being written goes to /dev/full (a link at its temporary
-// name). Unmounted when done.
-class FullDisk {
- public:
-  explicit FullDisk(const std::filesystem::path& folder) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    const std::string mount =
-        "mount -t tmpfs -o size=16k fracflow-full '" + folder.string() + "' 2>/dev/null";
-    mounted_ = std::system(mount.c_str()) == 0;
-    if (!mounted_) {
-      std::filesystem::create_symlink("/dev/full", folder / ".Network_data.0001.txt.part");
-    }
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-  ~FullDisk() {
-    if (!mounted_) return;
-    [[maybe_unused]] const int status = std::system(("umount '" + folder_.string() + "'").c_str());
-  }
-
- private:
-  std::filesystem::path folder_;
-  bool mounted_ = false;
-};
-
 TEST(Fracgen, AFullDiskLeavesNoTruncatedNetworkFileUnderItsName) {
   TempDir dir;
   writeFile(dir.path() / "Data_and_OutputOptions.txt", parameterFileText({{"fracDen", "0.5"}}));
@@ -169,7 +143,7 @@ TEST(Fracgen, AFullDiskLeavesNoTruncatedNetworkFileUnderItsName) {
   ASSERT_EQ(whole.exitStatus, 0) << whole.err;
   ASSERT_GT(readFile(dir.path() / "roomy" / "Network_data.0001.txt").size(), 16u << 10);
 
-  const FullDisk full(dir.path() / "full");
+  const FullDisk full(dir.path() / "full", "16k", "Network_data.0001.txt");
   const RunResult run = runFracgen(dir.path(), {"--output-dir", "full"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.rfind("fracgen: full/Network_data.0001.txt: ", 0), 0u) << run.err;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "io/error.hpp"
+#include "io/temporary_files.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -37,6 +40,86 @@ TEST(OutputFile, CannotCreateNamesTheFile) {
     EXPECT_EQ(error.kind(), ErrorKind::Output);
     EXPECT_NE(std::string(error.what()).find("a.0001.txt"), std::string::npos);
   }
+}
+
+TEST(OutputFile, IsWrittenUnderItsTemporaryNameAndRenamedWhenClosed) {
+  TempDir dir;
+  const auto name = dir.path() / "DFN_flow.0001.txt";
+  const auto temporary = dir.path() / ".DFN_flow.0001.txt.part";
+  EXPECT_EQ(temporaryPath(name), temporary);
+  fracflow::testing::writeFile(name, "an earlier run's file\n");
+  TemporaryFiles temporaries;
+  OutputFile file({name, &temporaries});
+  file.line("the new text");
+  file.text().flush();
+  // Until it is closed the real name keeps the old file whole.
+  EXPECT_EQ(readFile(name), "an earlier run's file\n");
+  EXPECT_TRUE(std::filesystem::exists(temporary));
+  file.close();
+  EXPECT_EQ(readFile(name), "the new text\n");
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+  // Renamed, it is no longer the registry's: removing what is registered leaves it.
+  temporaries.stopAndRemoveAll();
+  EXPECT_EQ(readFile(name), "the new text\n");
+}
+
+TEST(OutputFile, AFileNotClosedOrNotWrittenNeverTakesItsName) {
+  struct Case {
+    const char* what;
+    bool full;   // the temporary file goes to /dev/full
+    bool close;  // closed by its writer (else dropped by an error on its way)
+  };
+  const Case cases[] = {{"full disk", true, true}, {"not closed", false, false}};
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto name = dir.path() / "ag.0001.txt";
+    const auto temporary = dir.path() / ".ag.0001.txt.part";
+    fracflow::testing::writeFile(name, "old\n");
+    if (c.full) std::filesystem::create_symlink("/dev/full", temporary);
+    {
+      OutputFile file(name);
+      file.line(std::string(1 << 17, 'x'));
+      if (c.close) {
+        try {
+          file.close();
+          ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+          EXPECT_EQ(error.kind(), ErrorKind::Output);
+          EXPECT_EQ(std::string(error.what()), name.string() + ": cannot write the output file");
+        }
+      }
+    }
+    EXPECT_EQ(readFile(name), "old\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+  }
+}
+
+TEST(OutputFile, ALinkStaysALinkAndADeviceIsWrittenInPlace) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "elsewhere");
+  const auto target = dir.path() / "elsewhere" / "a.0001.txt";
+  fracflow::testing::writeFile(target, "old\n");
+  const auto link = dir.path() / "a.0001.txt";
+  std::filesystem::create_symlink(target, link);
+  OutputFile file(link);
+  file.line("new");
+  file.close();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readFile(target), "new\n");
+  EXPECT_EQ(fracflow::testing::fileNames(dir.path() / "elsewhere"),
+            std::vector<std::string>{"a.0001.txt"});
+
+  // A dump sent to /dev/null: nothing is created beside the device, which stays as it is.
+  const auto toNull = dir.path() / "ag.0001.txt";
+  std::filesystem::create_symlink("/dev/null", toNull);
+  OutputFile discarded(toNull);
+  discarded.line("gone");
+  discarded.close();
+  EXPECT_TRUE(std::filesystem::is_symlink(toNull));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".ag.0001.txt.part"));
 }
 
 TEST(OutputFile, WriteFailureIsReportedOnClose) {

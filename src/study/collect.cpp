@@ -1,0 +1,245 @@
+// Collecting a study: the parameter file read and checked as a run does, the part records of
+// the realizations a sequential run reaches, then console.txt, the side folder and the records
+// removed, in that order, so that a collect stopped halfway can simply be run again.
+#include "study/collect.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/run.hpp"
+#include "io/error.hpp"
+#include "io/file_names.hpp"
+#include "io/input_file.hpp"
+#include "io/message_text.hpp"
+#include "io/text_stream.hpp"
+#include "options/parameter_file.hpp"
+#include "options/study_checks.hpp"
+#include "study/part_record.hpp"
+#include "study/side_folder.hpp"
+#include "study/whole_file.hpp"
+
+namespace fracflow::study {
+namespace fs = std::filesystem;
+namespace {
+
+// The parameter file as the run reads and checks it before its first realization; nullopt
+// (with the run's console message on diagnostics) when the run would refuse it with status 2.
+std::optional<RunOptions> loadOptions(const fs::path& folder, std::string& digest,
+                                      std::ostream& diagnostics) {
+  const std::string name = (folder / options::kParameterFileName).string();
+  const io::InputText input = io::readInputFile(name);
+  if (!input.text) {
+    throw Error(ErrorKind::Input,
+                name + ": " + input.reason + " (" + std::string(options::kCannotOpenMessage) + ")");
+  }
+  RunOptions runOptions = options::parseParameterFile(*input.text, name);
+  if (const auto message = options::validationMessage(runOptions)) {
+    diagnostics << "fracflow: " << name << ": " << *message << '\n';
+    return std::nullopt;
+  }
+  if (const auto refusal = options::studyValueRefusal(runOptions, name)) {
+    throw Error(ErrorKind::Input, *refusal);
+  }
+  options::deriveCellSizes(runOptions);
+  if (const auto refusal = options::studySizeRefusal(runOptions, name)) {
+    throw Error(ErrorKind::Input, *refusal);
+  }
+  digest = parameterDigest(*input.text);
+  return runOptions;
+}
+
+// What the records say about the sequential run of realizations 1 ... records.size().
+struct CollectPlan {
+  int lastReached = 0;               // the last realization the sequential run starts
+  bool endedEarly = false;           // lastReached ended the run
+  std::vector<int> missing;          // reached, without a readable record
+  std::vector<int> otherParameters;  // reached, recorded with another parameter file
+  int exitStatus = app::kExitSuccess;
+};
+
+CollectPlan planCollect(const std::vector<std::optional<PartRecord>>& records,
+                        const std::string& digest) {
+  CollectPlan plan;
+  for (std::size_t i = 0; i < records.size() && !plan.endedEarly; ++i) {
+    const int number = static_cast<int>(i) + 1;
+    plan.lastReached = number;
+    const std::optional<PartRecord>& record = records[i];
+    if (!record) {
+      plan.missing.push_back(number);
+    } else if (record->parameterDigest != digest) {
+      plan.otherParameters.push_back(number);
+    } else if (record->end == app::RealizationEnd::RunEnded) {
+      plan.endedEarly = true;
+      plan.exitStatus = app::kExitRunIncomplete;
+    } else if (record->end == app::RealizationEnd::Skipped) {
+      plan.exitStatus = app::kExitRunIncomplete;
+    }
+  }
+  return plan;
+}
+
+// "2, 5-7": ascending numbers with their runs joined.
+std::string rangesText(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!text.empty()) text += ",";
+    text += std::to_string(numbers[i]);
+    if (j > i) text += "-" + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+std::string realizationsText(const std::vector<int>& numbers) {
+  return (numbers.size() == 1 ? "realization " : "realizations ") + rangesText(numbers);
+}
+
+void adviseRerun(const std::vector<int>& numbers, std::ostream& diagnostics) {
+  diagnostics << "fracflow: rerun " << realizationsText(numbers) << " (array tasks "
+              << rangesText(numbers)
+              << " of fracflow-array.sbatch with BLOCK=1; task (N-1)/BLOCK+1 runs realization N),"
+                 " then collect again\n";
+}
+
+std::string bannerText() {
+  std::ostringstream text;
+  {
+    io::TextStream console(text);
+    app::printBanner(console);
+  }
+  return text.str();
+}
+
+// Moves the result files of realizations first ... last out of folder into a fresh side
+// folder, with the console section of each that has a record; returns the side folder, or
+// nothing when no such realization left anything.
+std::optional<fs::path> setAside(const fs::path& folder, int first, int last,
+                                 const std::vector<std::optional<PartRecord>>& records) {
+  std::optional<fs::path> side;
+  auto sideFolder = [&]() -> const fs::path& {
+    if (!side) {
+      side = unusedSideFolder(folder);
+      std::error_code error;
+      fs::create_directory(*side, error);
+      if (error) {
+        throw Error(ErrorKind::Output,
+                    side->string() + ": cannot make the folder (" + error.message() + ")");
+      }
+    }
+    return *side;
+  };
+  for (int number = first; number <= last; ++number) {
+    for (const std::string& name : resultFilesOf(folder, number)) {
+      std::error_code error;
+      fs::rename(folder / name, sideFolder() / name, error);
+      if (error) {
+        throw Error(ErrorKind::Output, (folder / name).string() + ": cannot move it to " +
+                                           side->string() + " (" + error.message() + ")");
+      }
+    }
+    if (const auto& record = records[static_cast<std::size_t>(number) - 1]) {
+      writeWholeFile(sideFolder() / io::realizationFileName("console.", number), record->console);
+    }
+  }
+  return side;
+}
+
+}  // namespace
+
+int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
+  const fs::path folder = studyFolder.empty() ? fs::path(".") : studyFolder;
+  std::string digest;
+  const std::optional<RunOptions> runOptions = loadOptions(folder, digest, diagnostics);
+  if (!runOptions) {
+    diagnostics << "fracflow: nothing collected\n";
+    return app::kExitBadInput;
+  }
+
+  const int runs = runOptions->numberruns;
+  std::vector<std::optional<PartRecord>> records(static_cast<std::size_t>(runs));
+  std::vector<int> unreadable;
+  bool anyRecord = false;
+  for (int number = 1; number <= runs; ++number) {
+    try {
+      records[static_cast<std::size_t>(number) - 1] = readPartRecord(folder, number);
+      anyRecord = anyRecord || records[static_cast<std::size_t>(number) - 1].has_value();
+    } catch (const Error& error) {
+      diagnostics << "fracflow: " << io::printable(error.what()) << '\n';
+      unreadable.push_back(number);
+      anyRecord = true;
+    }
+  }
+  const fs::path consoleFile = folder / kConsoleFileName;
+  if (runs > 0 && !anyRecord && fs::exists(consoleFile)) {
+    diagnostics << "fracflow: " << partsFolder(folder).string()
+                << " holds no part record: the study was collected already into "
+                << consoleFile.string()
+                << " (run the array again to collect anew); nothing changed\n";
+    return kExitNotCollected;
+  }
+
+  const CollectPlan plan = planCollect(records, digest);
+  if (!plan.missing.empty() || !plan.otherParameters.empty()) {
+    std::vector<int> missing;
+    for (const int number : plan.missing) {
+      if (std::find(unreadable.begin(), unreadable.end(), number) == unreadable.end()) {
+        missing.push_back(number);
+      }
+    }
+    if (!missing.empty()) {
+      diagnostics << "fracflow: no part record of " << realizationsText(missing) << " in "
+                  << partsFolder(folder).string()
+                  << ": the array tasks that run them did not finish, or never ran\n";
+    }
+    if (!plan.otherParameters.empty()) {
+      diagnostics << "fracflow: " << realizationsText(plan.otherParameters) << " ran with another "
+                  << options::kParameterFileName << " than the one in the study now\n";
+    }
+    std::vector<int> rerun = plan.missing;
+    rerun.insert(rerun.end(), plan.otherParameters.begin(), plan.otherParameters.end());
+    std::sort(rerun.begin(), rerun.end());
+    adviseRerun(rerun, diagnostics);
+    diagnostics << "fracflow: nothing collected; the study folder is unchanged\n";
+    return kExitNotCollected;
+  }
+
+  std::string console = bannerText();
+  for (int number = 1; number <= plan.lastReached; ++number) {
+    const PartRecord& record = *records[static_cast<std::size_t>(number) - 1];
+    console += record.console;
+    diagnostics << record.diagnostics;
+  }
+  writeWholeFile(consoleFile, console);
+  if (plan.endedEarly && plan.lastReached < runs) {
+    const std::optional<fs::path> side = setAside(folder, plan.lastReached + 1, runs, records);
+    if (side) {
+      diagnostics << "fracflow: realization " << plan.lastReached
+                  << " ended the run: the files of the later realizations, which the array ran"
+                     " anyway, are in "
+                  << side->string() << '\n';
+    }
+  }
+  std::error_code error;
+  fs::remove_all(partsFolder(folder), error);
+  if (error) {
+    diagnostics << "fracflow: " << partsFolder(folder).string()
+                << ": cannot remove the part records (" << error.message()
+                << "); remove the folder before the next array run\n";
+  }
+  if (plan.lastReached > 0) {
+    diagnostics << "fracflow: collected realizations 1 to " << plan.lastReached << " of " << runs
+                << " into " << consoleFile.string() << '\n';
+  } else {
+    diagnostics << "fracflow: the study has no realization (numberruns " << runs
+                << "): " << consoleFile.string() << " holds the banner\n";
+  }
+  return plan.exitStatus;
+}
+
+}  // namespace fracflow::study
