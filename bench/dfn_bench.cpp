@@ -38,12 +38,12 @@ RunOptions benchOptions() {
   o.bf1 = o.bf2 = 0.0;
   o.lf1 = o.rf1 = 0.0;
   o.lf2 = o.rf2 = 1.0;
-  o.sink = 2;
-  o.dfncp = 1;
-  o.dfnfl = 2;  // a dense dump of 1e5 x 1e5 entries would be 1.5e11 bytes
-  o.bbone = 1;
-  o.dfndt = 1;
-  o.dfntr = 2;
+  o.sink = Switch::Off;
+  o.dfncp = Switch::On;
+  o.dfnfl = Switch::Off;  // a dense dump of 1e5 x 1e5 entries would be 1.5e11 bytes
+  o.bbone = Switch::On;
+  o.dfndt = Switch::On;
+  o.dfntr = Switch::Off;
   o.maxit = 100000;
   o.tol = 1e-6;
   return o;

@@ -96,7 +96,7 @@ RunOptions studyOptions(const StudySize& size) {
   o.bf1 = 100.0;
   o.bf2 = 0.0;
   o.lf1 = o.lf2 = 100.0;
-  o.sink = 2;
+  o.sink = Switch::Off;
   o.maxit = 1000000;
   o.tol = 1e-9;
   return o;

@@ -34,7 +34,7 @@ RunOptions benchOptions(int cells) {
   o.totalparticles = kParticles;
   o.bcsize = 100;
   o.bcstep = 1000000;
-  o.dfntr = o.grdtr = 1;
+  o.dfntr = o.grdtr = Switch::On;
   return o;
 }
 

@@ -42,16 +42,17 @@ bool allFinite(const fracflow::RunOptions& o) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  fracflow::RunOptions options;
+  fracflow::options::ParameterFile file;
   try {
-    options = fracflow::options::parseParameterFile(text, kFileName);
+    file = fracflow::options::parseParameterFile(text, kFileName);
   } catch (const fracflow::Error& error) {
     FRACFLOW_CHECK(error.kind() == fracflow::ErrorKind::Input);
     checkMessage(error.what());
     return 0;
   }
+  fracflow::RunOptions& options = file.options;
   FRACFLOW_CHECK(allFinite(options));
-  if (fracflow::options::validationMessage(options)) return 0;
+  if (fracflow::options::validationMessage(file)) return 0;
   if (const auto refusal = fracflow::options::studyValueRefusal(options, kFileName)) {
     checkMessage(*refusal);
     return 0;

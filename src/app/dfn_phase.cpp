@@ -34,7 +34,7 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
   {
     // The system lives from assembly to the end of the solve.
     const solvers::LinearSystem system = dfn::assembleFlowSystem(segments, nodes, well);
-    if (options.dfnfl == 1) {
+    if (options.dfnfl == Switch::On) {
       solvers::writeSystemDumps(
           realization.outputTarget(RealizationFile::DfnMatrix), system.A,
           realization.outputTarget(RealizationFile::DfnRhs), system.b,
@@ -68,11 +68,11 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
     const dfn::EndHeads heads = dfn::findEndHeads(segments, nodes);
     return dfn::findBackbone(segments, heads, options, fractureCount, realization.console);
   }();
-  if (options.bbone == 1) {
+  if (options.bbone == Switch::On) {
     network::writeSegmentPlot(realization.outputTarget(RealizationFile::Backbone),
                               flow.backbone.segments);
   }
-  if (options.dfndt == 1) {
+  if (options.dfndt == Switch::On) {
     dfn::writeHeadFile(realization.outputTarget(RealizationFile::DfnHeads), nodes);
     dfn::writeFlowDataFile(realization.outputTarget(RealizationFile::FlowData), flow.backbone);
   }

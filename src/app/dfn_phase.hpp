@@ -29,7 +29,7 @@ struct DfnFlow {
   FaceFlows faceFlows;             // set only when the solve converged
 };
 
-// Runs the DFN flow (call it only when dfncp is 1). fractureCount is the number of segments
+// Runs the DFN flow (call it only when dfncp is on). fractureCount is the number of segments
 // before tiny-segment removal. The nodes get the solved heads. A well in fracture clusters
 // that reach no face is noted on the diagnostics stream before the solve. When MINRES does
 // not converge, NoConDFN. is written and nothing else: the run must end.

@@ -29,7 +29,7 @@ GridFlow runGridFlow(const RunOptions& options, Realization& realization,
   {
     // The system lives from assembly to the end of the solve.
     const solvers::LinearSystem system = grid::assembleFlowSystem(flow.cells, geometry, index);
-    if (options.grdfl == 1) {
+    if (options.grdfl == Switch::On) {
       solvers::writeSystemDumps(
           realization.outputTarget(RealizationFile::GridMatrix), system.A,
           realization.outputTarget(RealizationFile::GridRhs), system.b,
@@ -51,7 +51,7 @@ GridFlow runGridFlow(const RunOptions& options, Realization& realization,
       return flow;
     }
   }
-  if (options.grddt == 1) {
+  if (options.grddt == Switch::On) {
     grid::writeHeadFile(realization.outputTarget(RealizationFile::GridHeads), flow.cells);
   }
   flow.faceFlows = grid::computeFaceFlows(flow.cells, geometry, index);

@@ -18,7 +18,7 @@ struct GridFlow {
   FaceFlows faceFlows;  // set only when the solve converged
 };
 
-// Runs the grid flow (call it only when grdcp is 1), taking the realization's segments over.
+// Runs the grid flow (call it only when grdcp is on), taking the realization's segments over.
 // When BiCG does not converge, NoConGrd. is written and nothing else: the run must end.
 GridFlow runGridFlow(const RunOptions& options, Realization& realization,
                      SegmentTable gridSegments);

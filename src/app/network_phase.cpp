@@ -39,7 +39,7 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
   FractureTable fractures = std::move(reading.fractures);
   console.line("Number of Fractures = ", fractures.size());
   console.line();
-  if (options.ntwrk == 1) {
+  if (options.ntwrk == Switch::On) {
     network::writeSegmentPlot(realization.outputTarget(io::RealizationFile::Fractures), fractures);
   }
   const int boundaryCount = network::moveBoundaryFracturesToFront(fractures, L, W);
@@ -51,7 +51,7 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
   SegmentTable& segments = result.network.segments;
   segments = network::buildSegments(std::move(fractures));
   console.line("Total number of segments = ", segments.size());
-  if (options.ntwrk == 1) {
+  if (options.ntwrk == Switch::On) {
     network::writeSegmentPlot(realization.outputTarget(io::RealizationFile::Segments), segments);
   }
   const network::TinySegmentPass pass = network::removeTinySegments(segments, L);

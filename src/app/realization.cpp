@@ -94,7 +94,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
     return result;
   }
 
-  if (options.dfncp == 1) {
+  if (options.dfncp == Switch::On) {
     // 5. DFN flow: system, MINRES, backbone and its files, face flows.
     const DfnFlow dfn = runDfnFlow(options, realization, network.segments, network.nodes, *well,
                                    network.fractureCount);
@@ -120,7 +120,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
 
     // 6. Particles on the backbone.
     std::optional<int> injectionSegments;
-    if (options.dfntr == 1) {
+    if (options.dfntr == Switch::On) {
       transport::ParticleWalks walks = transport::trackNetworkParticles(
           options, dfn.backbone, realization.random, console,
           realization.outputTarget(RealizationFile::LastLocations),
@@ -138,7 +138,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
 
   // 8. The grid takes the segment list over, whatever the switches.
   SegmentTable gridSegments = std::move(network.segments);
-  if (options.grdcp != 1) return result;
+  if (options.grdcp != Switch::On) return result;
 
   // 9. Grid flow: mapping, system, BiCG, head file, face flows.
   GridFlow grid = runGridFlow(options, realization, std::move(gridSegments));
@@ -158,7 +158,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   realization.lap(Phase::GridFiles);
 
   // 11. Particles on the grid, on the stream as the network walk left it.
-  if (options.grdtr == 1) {
+  if (options.grdtr == Switch::On) {
     transport::ParticleWalks walks = transport::trackGridParticles(
         options, grid.cells, realization.random, console,
         realization.outputTarget(RealizationFile::GridCurve), setup.keepTables);

@@ -58,16 +58,16 @@ int runSimulation(const RunSetup& setup) {
   printBanner(console);
   const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
   std::string reason;
-  std::optional<RunOptions> loaded = options::readParameterFile(parameterFile, &reason);
+  std::optional<options::ParameterFile> loaded = options::readParameterFile(parameterFile, &reason);
   if (!loaded) {
     console.line(options::kCannotOpenMessage);
     throw Error(ErrorKind::Input, parameterFile + ": " + reason);
   }
-  RunOptions& runOptions = *loaded;
-  if (const auto message = options::validationMessage(runOptions)) {
+  if (const auto message = options::validationMessage(*loaded)) {
     console.line(*message);
     return kExitBadInput;
   }
+  RunOptions& runOptions = loaded->options;
   if (const auto refusal = options::studyValueRefusal(runOptions, parameterFile)) {
     throw Error(ErrorKind::Input, *refusal);
   }

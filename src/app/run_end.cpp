@@ -109,7 +109,7 @@ std::string explainNoConvergence(int realizationNumber, std::string_view method,
                      ", line 65) the relative residual is " + number(report.residual) +
                      ", above tol = " + number(o.tol) + " (line 66); " + file.string() +
                      " records it. Raise maxit or loosen tol";
-  if (method == "DFN" && o.sink == 1) {
+  if (method == "DFN" && o.sink == Switch::On) {
     text += ", and check that the well's nodes lie in fractures connected to a face of the domain";
   }
   return text;

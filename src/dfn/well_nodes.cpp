@@ -9,7 +9,7 @@ namespace fracflow::dfn {
 WellNodes findWellNodes(const NodeTable& nodes, const RunOptions& options,
                         io::TextStream& console) {
   WellNodes well;
-  if (options.sink == 1) {
+  if (options.sink == Switch::On) {
     for (int q = nodes.boundaryNodes; q < nodes.totalNodes(); ++q) {
       const Node& node = nodes.nodes[static_cast<std::size_t>(q)];
       if (std::fabs(node.x - options.sinkLocX) < options.sinkRad &&

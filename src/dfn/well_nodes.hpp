@@ -17,15 +17,15 @@ inline constexpr std::string_view kNoWellNodeMessage =
 struct WellNodes {
   std::vector<int> sinkNodes;  // node indices of the well nodes, ascending
   int sinkCount = 0;
-  double wellFlux = 0.0;  // taken out at each well node; applied only when sink is 1
+  double wellFlux = 0.0;  // taken out at each well node; applied only when sink is on
 };
 
-// Marks the well nodes when sink is 1 and prints "Number of Sink Nodes = " in every case.
+// Marks the well nodes when sink is on and prints "Number of Sink Nodes = " in every case.
 WellNodes findWellNodes(const NodeTable& nodes, const RunOptions& options, io::TextStream& console);
 
 // A well that is switched on but holds no node leaves the flow problem undefined.
 inline bool wellCatchesNoNode(const WellNodes& well, const RunOptions& options) {
-  return options.sink == 1 && well.sinkCount == 0;
+  return options.sink == Switch::On && well.sinkCount == 0;
 }
 
 }  // namespace fracflow::dfn

@@ -20,15 +20,15 @@ constexpr double kTinyFraction = 1e-5;
 
 RunOptions loadOptions(const std::string& path) {
   std::string reason;
-  std::optional<RunOptions> options = options::readParameterFile(path, &reason);
-  if (!options) {
+  std::optional<options::ParameterFile> file = options::readParameterFile(path, &reason);
+  if (!file) {
     throw Error(ErrorKind::Input,
                 path + ": " + std::string(options::kCannotOpenMessage) + " (" + reason + ")");
   }
-  if (const auto message = options::validationMessage(*options)) {
+  if (const auto message = options::validationMessage(*file)) {
     throw Error(ErrorKind::Input, path + ": " + std::string(*message));
   }
-  return *options;
+  return file->options;
 }
 
 std::string outputPath(const GeneratorSettings& settings, const std::string& name) {

@@ -73,7 +73,8 @@ FaceFlows computeFaceFlows(const CellTable& table, const GridGeometry& grid,
     const bool rightColumn = inBand(xb, rightColumnX, kFaceBandLow, kFaceBandHigh);
     const bool bottomRow = inBand(yb, bottomRowY, kFaceBandLow, kFaceBandHigh);
     const bool leftColumn = inBand(xb, leftColumnX, kFaceBandLow, kFaceBandHigh);
-    const bool notCornerColumn = 0.50005 * dx < xb && xb < 0.9999 * rightColumnX;
+    const bool notCornerColumn =
+        kCornerColumnLow * dx < xb && xb < kCornerColumnHigh * rightColumnX;
     {
       // Tests in the order of the scan; t indexes this table.
       const WindowPoint points[10] = {leftOf, rightOf,            // top row

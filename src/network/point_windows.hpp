@@ -18,8 +18,9 @@ inline bool inRelativeWindow(double px, double py, double qx, double qy) {
 // (N.x + 1e-6)·1.000001 > E.x > (N.x − 1e-6)·0.999999 and
 // (N.y + 1e-6)·1.000001 > E.y > (N.y − d)·0.999999, all strict.
 inline bool inWidenedWindow(double ex, double ey, double nx, double ny, double d) {
-  return (nx + 1e-6) * kWindowHigh > ex && ex > (nx - 1e-6) * kWindowLow &&
-         (ny + 1e-6) * kWindowHigh > ey && ey > (ny - d) * kWindowLow;
+  return (nx + kWidenedWindowMargin) * kWindowHigh > ex &&
+         ex > (nx - kWidenedWindowMargin) * kWindowLow &&
+         (ny + kWidenedWindowMargin) * kWindowHigh > ey && ey > (ny - d) * kWindowLow;
 }
 
 }  // namespace fracflow::network

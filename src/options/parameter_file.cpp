@@ -1,6 +1,8 @@
 // The parameter file reader. A value is the first token of its line, ending at white space;
 // the whole token must be a number of the field's type (an int field may carry a fraction,
 // which is dropped: "2.5" reads 2). Every malformed line is reported with the token found.
+// The switches are written 1 (on) or 2 (off); they are read as those integers, which the
+// validation checks, and only then become on/off values.
 #include "options/parameter_file.hpp"
 
 #include <array>
@@ -32,8 +34,33 @@ LineLayout doubleLine(const char* name, double& field) {
 }
 LineLayout separator() { return {"separator", Kind::Separator}; }
 
-// The 66 lines of the file, in order, bound to the fields of options.
-std::vector<LineLayout> fileLayout(RunOptions& o) {
+// The switch lines in file order, with the field each one sets.
+struct SwitchLine {
+  const char* name;
+  Switch RunOptions::*field;
+};
+constexpr std::array<SwitchLine, kSwitchCount> kSwitchLines = {{
+    {"sink", &RunOptions::sink},
+    {"ntwrk", &RunOptions::ntwrk},
+    {"dfncp", &RunOptions::dfncp},
+    {"dfnfl", &RunOptions::dfnfl},
+    {"bbone", &RunOptions::bbone},
+    {"dfndt", &RunOptions::dfndt},
+    {"dfntr", &RunOptions::dfntr},
+    {"grdcp", &RunOptions::grdcp},
+    {"grdfl", &RunOptions::grdfl},
+    {"grddt", &RunOptions::grddt},
+    {"grdtr", &RunOptions::grdtr},
+}};
+
+LineLayout switchLine(std::size_t index, ParameterFile& file) {
+  return intLine(kSwitchLines[index].name, file.switchValues[index]);
+}
+
+// The 66 lines of the file, in order, bound to the fields of the options and to the raw
+// switch values.
+std::vector<LineLayout> fileLayout(ParameterFile& file) {
+  RunOptions& o = file.options;
   std::vector<LineLayout> lines = {
       doubleLine("domainL", o.domainL),
       doubleLine("domainW", o.domainW),
@@ -78,21 +105,21 @@ std::vector<LineLayout> fileLayout(RunOptions& o) {
       doubleLine("lf1", o.lf1),
       doubleLine("lf2", o.lf2),
       separator(),
-      intLine("sink", o.sink),
+      switchLine(0, file),
       doubleLine("sinkLocX", o.sinkLocX),
       doubleLine("sinkLocY", o.sinkLocY),
       doubleLine("sinkRad", o.sinkRad),
       doubleLine("sinkFlux", o.sinkFlux),
-      intLine("ntwrk", o.ntwrk),
-      intLine("dfncp", o.dfncp),
-      intLine("dfnfl", o.dfnfl),
-      intLine("bbone", o.bbone),
-      intLine("dfndt", o.dfndt),
-      intLine("dfntr", o.dfntr),
-      intLine("grdcp", o.grdcp),
-      intLine("grdfl", o.grdfl),
-      intLine("grddt", o.grddt),
-      intLine("grdtr", o.grdtr),
+      switchLine(1, file),
+      switchLine(2, file),
+      switchLine(3, file),
+      switchLine(4, file),
+      switchLine(5, file),
+      switchLine(6, file),
+      switchLine(7, file),
+      switchLine(8, file),
+      switchLine(9, file),
+      switchLine(10, file),
       separator(),
       intLine("maxit", o.maxit),
       doubleLine("tol", o.tol),
@@ -218,9 +245,9 @@ std::string valueProblem(Problem problem, Kind kind, std::string_view token) {
 
 }  // namespace
 
-RunOptions parseParameterFile(std::string_view text, std::string_view fileName) {
-  RunOptions options;
-  const std::vector<LineLayout> layout = fileLayout(options);
+ParameterFile parseParameterFile(std::string_view text, std::string_view fileName) {
+  ParameterFile file;
+  const std::vector<LineLayout> layout = fileLayout(file);
   if (text.substr(0, io::kByteOrderMark.size()) == io::kByteOrderMark) {
     text.remove_prefix(io::kByteOrderMark.size());
   }
@@ -241,18 +268,23 @@ RunOptions parseParameterFile(std::string_view text, std::string_view fileName) 
       fail(fileName, lineNumber, field.name, valueProblem(problem, field.kind, token));
     }
   }
-  return options;
+  // On exactly when the line holds 1; the validation rejects anything but 1 and 2.
+  for (std::size_t index = 0; index < kSwitchCount; ++index) {
+    file.options.*kSwitchLines[index].field =
+        file.switchValues[index] == 1 ? Switch::On : Switch::Off;
+  }
+  return file;
 }
 
 std::vector<std::string_view> parameterLineNames() {
-  RunOptions unused;
+  ParameterFile unused;
   std::vector<std::string_view> names;
   for (const LineLayout& line : fileLayout(unused)) names.emplace_back(line.name);
   return names;
 }
 
 int parameterLine(std::string_view field) {
-  RunOptions unused;
+  ParameterFile unused;
   const std::vector<LineLayout> layout = fileLayout(unused);
   for (std::size_t index = 0; index < layout.size(); ++index) {
     if (layout[index].kind != Kind::Separator && field == layout[index].name) {
@@ -262,7 +294,7 @@ int parameterLine(std::string_view field) {
   return 0;
 }
 
-std::optional<RunOptions> readParameterFile(const std::string& path, std::string* reason) {
+std::optional<ParameterFile> readParameterFile(const std::string& path, std::string* reason) {
   const io::InputText input = io::readInputFile(path);
   if (!input.text) {
     if (reason != nullptr) *reason = input.reason;
@@ -271,16 +303,15 @@ std::optional<RunOptions> readParameterFile(const std::string& path, std::string
   return parseParameterFile(*input.text, path);
 }
 
-std::optional<std::string_view> validationMessage(const RunOptions& o) {
-  const std::array<int, 11> switches = {o.sink,  o.ntwrk, o.dfncp, o.dfnfl, o.bbone, o.dfndt,
-                                        o.dfntr, o.grdcp, o.grdfl, o.grddt, o.grdtr};
-  for (const int s : switches) {
+std::optional<std::string_view> validationMessage(const ParameterFile& file) {
+  for (const int s : file.switchValues) {
     if (s > 2) return "One or more of the ouput options are more than 2, please correct";
   }
-  for (const int s : switches) {
+  for (const int s : file.switchValues) {
     if (s < 1) return "One or more of the ouput options are less than 1, please correct";
   }
-  if (o.numberruns > 100) return "Number of monteCarlo realizations cannot be more than 100";
+  if (file.options.numberruns > 100)
+    return "Number of monteCarlo realizations cannot be more than 100";
   return std::nullopt;
 }
 

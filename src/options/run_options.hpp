@@ -4,6 +4,10 @@
 
 namespace fracflow {
 
+// An on/off switch of the parameter file (written there as 1 for on, 2 for off; only the
+// reader knows that coding).
+enum class Switch { Off, On };
+
 // One fracture set of the stochastic population (read and kept; the simulator itself
 // takes its fractures from the network data files).
 struct FractureSet {
@@ -43,23 +47,22 @@ struct RunOptions {
   double lf1 = 0.0;
   double lf2 = 0.0;
 
-  int sink = 0;
+  Switch sink = Switch::Off;
   double sinkLocX = 0.0;
   double sinkLocY = 0.0;
   double sinkRad = 0.0;
   double sinkFlux = 0.0;
 
-  // Switches: 1 is on, 2 is off; every test asks whether a switch equals 1.
-  int ntwrk = 0;
-  int dfncp = 0;
-  int dfnfl = 0;
-  int bbone = 0;
-  int dfndt = 0;
-  int dfntr = 0;
-  int grdcp = 0;
-  int grdfl = 0;
-  int grddt = 0;
-  int grdtr = 0;
+  Switch ntwrk = Switch::Off;
+  Switch dfncp = Switch::Off;
+  Switch dfnfl = Switch::Off;
+  Switch bbone = Switch::Off;
+  Switch dfndt = Switch::Off;
+  Switch dfntr = Switch::Off;
+  Switch grdcp = Switch::Off;
+  Switch grdfl = Switch::Off;
+  Switch grddt = Switch::Off;
+  Switch grdtr = Switch::Off;
 
   int maxit = 0;
   double tol = 0.0;

@@ -24,7 +24,8 @@ std::string refusal(std::string_view fileName, std::string_view field, const std
 constexpr std::uint64_t kBreakthroughCounters = 5;
 
 bool particleWalkRuns(const RunOptions& o) {
-  return (o.dfncp == 1 && o.dfntr == 1) || (o.grdcp == 1 && o.grdtr == 1);
+  return (o.dfncp == Switch::On && o.dfntr == Switch::On) ||
+         (o.grdcp == Switch::On && o.grdtr == Switch::On);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ std::optional<std::string> studyValueRefusal(const RunOptions& o, std::string_vi
 std::optional<std::string> studySizeRefusal(const RunOptions& o, std::string_view fileName,
                                             std::optional<std::uint64_t> machineMemory) {
   // Grid cells are numbered with ints.
-  if (o.grdcp == 1 && static_cast<long long>(o.cellx) * o.celly > INT_MAX) {
+  if (o.grdcp == Switch::On && static_cast<long long>(o.cellx) * o.celly > INT_MAX) {
     return refusal(fileName, "cellx",
                    "a grid of " + std::to_string(o.cellx) + " x " + std::to_string(o.celly) +
                        " cells (cellx x celly, lines 3 and 4) has more than the " +

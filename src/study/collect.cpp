@@ -36,11 +36,12 @@ std::optional<RunOptions> loadOptions(const fs::path& folder, std::string& diges
     throw Error(ErrorKind::Input,
                 name + ": " + input.reason + " (" + std::string(options::kCannotOpenMessage) + ")");
   }
-  RunOptions runOptions = options::parseParameterFile(*input.text, name);
-  if (const auto message = options::validationMessage(runOptions)) {
+  const options::ParameterFile file = options::parseParameterFile(*input.text, name);
+  if (const auto message = options::validationMessage(file)) {
     diagnostics << "fracflow: " << name << ": " << *message << '\n';
     return std::nullopt;
   }
+  RunOptions runOptions = file.options;
   if (const auto refusal = options::studyValueRefusal(runOptions, name)) {
     throw Error(ErrorKind::Input, *refusal);
   }

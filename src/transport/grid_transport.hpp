@@ -13,7 +13,7 @@
 
 namespace fracflow::transport {
 
-// Runs when grdtr is 1, after the grid flow files: prints the injection count, tracks
+// Runs when grdtr is on, after the grid flow files: prints the injection count, tracks
 // totalparticles particles (none, and no draw, when no cell injects) on the stream as the
 // network walk left it, and writes the breakthrough-curve file. With keepStops the stops are
 // handed back too.

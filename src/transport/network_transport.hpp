@@ -13,7 +13,7 @@
 
 namespace fracflow::transport {
 
-// Runs when dfntr is 1, after the backbone files: prints the injection count, tracks
+// Runs when dfntr is on, after the backbone files: prints the injection count, tracks
 // totalparticles particles (none, and no draw, when no segment injects), and writes the
 // last-location file and the breakthrough-curve file. The stream is left where the last
 // particle left it, for the grid walk. With keepStops the stops are handed back too.

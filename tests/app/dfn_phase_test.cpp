@@ -27,12 +27,12 @@ class DfnPhase : public ::testing::Test {
     options_.cellSizeY = 1.0;
     options_.lf1 = options_.lf2 = 1.0;  // heads 1 on the left, 0 elsewhere
     options_.tf1 = 1.0;                 // flowing from a gradient of 0.02 * 1 / 10
-    options_.sink = 2;
-    options_.dfncp = 1;
-    options_.dfnfl = 1;
-    options_.bbone = 1;
-    options_.dfndt = 1;
-    options_.dfntr = 2;
+    options_.sink = Switch::Off;
+    options_.dfncp = Switch::On;
+    options_.dfnfl = Switch::On;
+    options_.bbone = Switch::On;
+    options_.dfndt = Switch::On;
+    options_.dfntr = Switch::Off;
     options_.maxit = 100;
     options_.tol = 1e-12;
   }
@@ -93,7 +93,7 @@ TEST_F(DfnPhase, DumpHoldsEveryEntryOfEveryRow) {
       {3.0, 0.0, 5.0, 3.0, 5.0}, {3.0, 3.0, 5.0, 6.0, 5.0}, {4.0, 6.0, 5.0, 10.0, 5.0}};
   NodeTable nodes{
       {{1.0, 0.0, 5.0}, {0.0, 10.0, 5.0}, {0.0, 3.0, 5.0}, {0.0, 6.0, 5.0}, {0.0, 5.0, 8.0}}, 2, 3};
-  options_.bbone = options_.dfndt = 2;
+  options_.bbone = options_.dfndt = Switch::Off;
   EXPECT_TRUE(run(segments, nodes).solve.converged);
   EXPECT_EQ(file("a.0001.txt"),
             "-2.000000e-002,  1.000000e-002,  0.000000e+000,  \n"
@@ -145,7 +145,7 @@ TEST_F(DfnPhase, NonConvergenceWritesNoConDfnAndEndsTheRun) {
   NodeTable nodes{{{1.0, 0.0, 5.0}, {0.0, 10.0, 5.0}, {0.0, 3.0, 5.0}, {0.0, 6.0, 5.0}}, 2, 2};
   options_.maxit = 1;
   options_.tol = 0.0;
-  options_.dfnfl = 2;
+  options_.dfnfl = Switch::Off;
   EXPECT_FALSE(run(segments, nodes).solve.converged);
   EXPECT_EQ(log_.str().find("Number of segments in backbone"), std::string::npos);
   EXPECT_EQ(fileNames(dir_.path()), (std::vector<std::string>{"NoConDFN.0001.txt"}));
@@ -155,7 +155,7 @@ TEST_F(DfnPhase, NonConvergenceWritesNoConDfnAndEndsTheRun) {
 
 TEST(WellStep, WellThatCatchesNoNodeEndsTheRun) {
   RunOptions options;
-  options.sink = 1;
+  options.sink = Switch::On;
   options.sinkLocX = options.sinkLocY = 1.0;
   options.sinkRad = 0.5;
   const NodeTable nodes{{{0.0, 0.0, 5.0}, {0.0, 5.0, 5.0}}, 1, 1};

@@ -15,7 +15,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 RunOptions optionsWith(const testing::ParameterValues& values) {
-  return options::parseParameterFile(testing::parameterFileText(values), "P.txt");
+  return options::parseParameterFile(testing::parameterFileText(values), "P.txt").options;
 }
 
 TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {

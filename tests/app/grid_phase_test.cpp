@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 using fracflow::testing::readFile;
 
 RunOptions optionsOf(const std::string& caseName) {
-  std::optional<RunOptions> options = options::readParameterFile(
+  std::optional<options::ParameterFile> file = options::readParameterFile(
       (fracflow::testing::caseFolder(caseName) / "input" / options::kParameterFileName).string());
-  EXPECT_TRUE(options.has_value());
-  options::deriveCellSizes(*options);
-  return *options;
+  EXPECT_TRUE(file.has_value());
+  options::deriveCellSizes(file->options);
+  return file->options;
 }
 
 // Runs the grid flow of realization `number` into a fresh folder; after a converged solve the
@@ -77,8 +77,8 @@ TEST_F(GridPhase, DiagonalExampleWritesTheExpectedFiles) {
 
 TEST_F(GridPhase, SwitchesOffTheHeadFileAndTheDumps) {
   RunOptions options = optionsOf("edge_diag45");
-  options.grdfl = 2;
-  options.grddt = 2;
+  options.grdfl = Switch::Off;
+  options.grddt = Switch::Off;
   ASSERT_TRUE(run(options, 3, {{1.0, 0.0, 0.0, 20.0, 20.0}}).has_value());
   EXPECT_EQ(files(), std::vector<std::string>{"Grd_flow.0003.txt"});
 }
@@ -88,7 +88,7 @@ TEST_F(GridPhase, NonConvergenceWritesNoConGrdAndNothingElse) {
   options.cellx = options.celly = 6;
   options::deriveCellSizes(options);
   options.maxit = 1;
-  options.grdfl = 2;
+  options.grdfl = Switch::Off;
   EXPECT_FALSE(
       run(options, 2, {{1.0, 0.0, 0.0, 30.0, 30.0}, {1.0, 0.0, 10.0, 30.0, 17.0}}).has_value());
   EXPECT_NE(console().find("BiCg completed 1 iterations with a relative residual of "),
@@ -104,7 +104,7 @@ TEST_F(GridPhase, LimitOfAThousandIterationsReportsCompletedThenProgress) {
   RunOptions options = optionsOf("edge_diag45");
   options.maxit = 1000;
   options.tol = 0.0;
-  options.grdfl = 2;
+  options.grdfl = Switch::Off;
   EXPECT_FALSE(run(options, 1, {{1.0, 0.0, 0.0, 20.0, 20.0}}).has_value());
   const std::string text = console();
   const auto completed = text.find("BiCg completed 1000 iterations with a relative residual of ");

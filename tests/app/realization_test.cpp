@@ -24,11 +24,11 @@ using fracflow::testing::readFile;
 const fs::path kCase = fs::path(FRACFLOW_TEST_DATA) / "rand_iso_sparse";
 
 RunOptions caseOptions() {
-  std::optional<RunOptions> options =
+  std::optional<options::ParameterFile> file =
       options::readParameterFile((kCase / "input" / "Data_and_OutputOptions.txt").string());
-  EXPECT_TRUE(options.has_value());
-  options::deriveCellSizes(*options);
-  return *options;
+  EXPECT_TRUE(file.has_value());
+  options::deriveCellSizes(file->options);
+  return file->options;
 }
 
 // The console text of realization `number` in the case's expected log: from its header to the

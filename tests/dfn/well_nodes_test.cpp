@@ -17,7 +17,7 @@ NodeTable wellNodes() {
   return t;
 }
 
-RunOptions wellOptions(int sink) {
+RunOptions wellOptions(Switch sink) {
   RunOptions o;
   o.sink = sink;
   o.sinkLocX = 5.0;
@@ -30,7 +30,7 @@ RunOptions wellOptions(int sink) {
 TEST(WellNodes, InternalNodesStrictlyInsideTheSquareShareTheFlux) {
   std::ostringstream out;
   io::TextStream console(out);
-  const RunOptions options = wellOptions(1);
+  const RunOptions options = wellOptions(Switch::On);
   const WellNodes well = findWellNodes(wellNodes(), options, console);
   console.flush();
   EXPECT_EQ(well.sinkNodes, (std::vector<int>{1, 4}));
@@ -43,7 +43,7 @@ TEST(WellNodes, InternalNodesStrictlyInsideTheSquareShareTheFlux) {
 TEST(WellNodes, SwitchedOffWellMarksNothing) {
   std::ostringstream out;
   io::TextStream console(out);
-  const RunOptions options = wellOptions(2);
+  const RunOptions options = wellOptions(Switch::Off);
   const WellNodes well = findWellNodes(wellNodes(), options, console);
   console.flush();
   EXPECT_TRUE(well.sinkNodes.empty());
@@ -55,7 +55,7 @@ TEST(WellNodes, SwitchedOffWellMarksNothing) {
 TEST(WellNodes, WellAwayFromEveryNodeCatchesNone) {
   std::ostringstream out;
   io::TextStream console(out);
-  RunOptions options = wellOptions(1);
+  RunOptions options = wellOptions(Switch::On);
   options.sinkLocX = 50.0;
   const WellNodes well = findWellNodes(wellNodes(), options, console);
   console.flush();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "io/error.hpp"
 #include "support/staged_case.hpp"
@@ -14,7 +16,7 @@ namespace {
 using fracflow::testing::parameterFileText;
 using fracflow::testing::parameterFileTextByLine;
 
-RunOptions parse(const std::map<int, std::string>& values) {
+ParameterFile parse(const std::map<int, std::string>& values) {
   return parseParameterFile(parameterFileTextByLine(values), "Data_and_OutputOptions.txt");
 }
 
@@ -41,7 +43,8 @@ TEST(ParameterFile, ReadsEveryFieldFromItsLine) {
                               {53, "2.5e-3"},
                               {63, "2"},
                               {65, "4000"},
-                              {66, "1e-09"}});
+                              {66, "1e-09"}})
+                           .options;
   EXPECT_EQ(o.domainL, 200.5);
   EXPECT_EQ(o.celly, 7);
   EXPECT_EQ(o.meet_fracs, 42);
@@ -50,9 +53,9 @@ TEST(ParameterFile, ReadsEveryFieldFromItsLine) {
   EXPECT_EQ(o.sets[2].perDev, 0.7);
   EXPECT_EQ(o.tf1, 12.0);
   EXPECT_EQ(o.lf2, -3.0);
-  EXPECT_EQ(o.sink, 1);
+  EXPECT_EQ(o.sink, Switch::On);
   EXPECT_EQ(o.sinkFlux, 2.5e-3);
-  EXPECT_EQ(o.grdtr, 2);
+  EXPECT_EQ(o.grdtr, Switch::Off);
   EXPECT_EQ(o.maxit, 4000);
   EXPECT_EQ(o.tol, 1e-9);
 }
@@ -79,18 +82,18 @@ TEST(ParameterFile, ReadsAValueAsAWholeToken) {
   };
   for (const Case& c : intCases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(parse({{12, c.text}}).numberruns, c.expected);
+    EXPECT_EQ(parse({{12, c.text}}).options.numberruns, c.expected);
   }
-  EXPECT_EQ(parse({{1, ".5"}}).domainL, 0.5);
-  EXPECT_EQ(parse({{1, "5."}}).domainL, 5.0);
-  EXPECT_EQ(parse({{1, "-1.5E+2"}}).domainL, -150.0);
-  EXPECT_EQ(parse({{1, "+2e1"}}).domainL, 20.0);
-  EXPECT_EQ(parse({{1, "4e-320"}}).domainL, 4e-320);  // subnormal, still a number
+  EXPECT_EQ(parse({{1, ".5"}}).options.domainL, 0.5);
+  EXPECT_EQ(parse({{1, "5."}}).options.domainL, 5.0);
+  EXPECT_EQ(parse({{1, "-1.5E+2"}}).options.domainL, -150.0);
+  EXPECT_EQ(parse({{1, "+2e1"}}).options.domainL, 20.0);
+  EXPECT_EQ(parse({{1, "4e-320"}}).options.domainL, 4e-320);  // subnormal, still a number
 }
 
 TEST(ParameterFile, SkipsAByteOrderMarkAtTheStart) {
   const RunOptions o =
-      parseParameterFile("\xEF\xBB\xBF" + parameterFileText({{"domainL", "250"}}), "f");
+      parseParameterFile("\xEF\xBB\xBF" + parameterFileText({{"domainL", "250"}}), "f").options;
   EXPECT_EQ(o.domainL, 250.0);
   EXPECT_EQ(o.tol, 1e-9);
 }
@@ -111,11 +114,58 @@ TEST(ParameterFile, IgnoresLabelsSeparatorsOfAnyLengthAndLineEnds) {
     ++line;
   }
   withLabel.resize(withLabel.size() - 2);
-  const RunOptions o = parseParameterFile(withLabel, "Data_and_OutputOptions.txt");
+  const RunOptions o = parseParameterFile(withLabel, "Data_and_OutputOptions.txt").options;
   EXPECT_EQ(o.cellx, 10);
   EXPECT_EQ(o.tol, 1e-9);
   // Lines after the 66th are not read.
-  EXPECT_EQ(parseParameterFile(text + "garbage\nmore\n", "f").tol, 1e-9);
+  EXPECT_EQ(parseParameterFile(text + "garbage\nmore\n", "f").options.tol, 1e-9);
+}
+
+// Each switch line sets its own field, on for 1 and off for 2 (the file's coding), and keeps
+// the integer written for the validation; an int written with a fraction counts as its
+// integer part, as for every int line.
+TEST(ParameterFile, ReadsEachSwitchFromItsLine) {
+  const std::array<std::pair<const char*, Switch RunOptions::*>, kSwitchCount> switches = {{
+      {"sink", &RunOptions::sink},
+      {"ntwrk", &RunOptions::ntwrk},
+      {"dfncp", &RunOptions::dfncp},
+      {"dfnfl", &RunOptions::dfnfl},
+      {"bbone", &RunOptions::bbone},
+      {"dfndt", &RunOptions::dfndt},
+      {"dfntr", &RunOptions::dfntr},
+      {"grdcp", &RunOptions::grdcp},
+      {"grdfl", &RunOptions::grdfl},
+      {"grddt", &RunOptions::grddt},
+      {"grdtr", &RunOptions::grdtr},
+  }};
+  struct Written {
+    const char* text;
+    int value;
+    Switch expected;
+  };
+  const Written written[] = {
+      {"1", 1, Switch::On},    {"2", 2, Switch::Off}, {"1.9", 1, Switch::On},
+      {"2.0", 2, Switch::Off}, {"3", 3, Switch::Off}, {"0", 0, Switch::Off},
+  };
+  for (std::size_t target = 0; target < switches.size(); ++target) {
+    for (const Written& w : written) {
+      SCOPED_TRACE(std::string(switches[target].first) + " = " + w.text);
+      // Every other switch at the value the target does not have.
+      const char* other = w.expected == Switch::On ? "2" : "1";
+      fracflow::testing::ParameterValues values;
+      for (const auto& [name, field] : switches) values[name] = other;
+      values[switches[target].first] = w.text;
+      const ParameterFile file =
+          parseParameterFile(parameterFileText(values), "Data_and_OutputOptions.txt");
+      for (std::size_t s = 0; s < switches.size(); ++s) {
+        const Switch expected =
+            s == target ? w.expected : (w.expected == Switch::On ? Switch::Off : Switch::On);
+        EXPECT_EQ(file.options.*switches[s].second, expected) << switches[s].first;
+        EXPECT_EQ(file.switchValues[s], s == target ? w.value : std::stoi(other))
+            << switches[s].first;
+      }
+    }
+  }
 }
 
 TEST(ParameterFile, ReportsMalformedLinesWithFileLineAndField) {
@@ -225,7 +275,7 @@ TEST(ParameterFile, ValidatesSwitchesThenRealizationCount) {
 }
 
 TEST(ParameterFile, DerivesCellSizes) {
-  RunOptions o = parse({{1, "100"}, {2, "50"}, {3, "30"}, {4, "4"}});
+  RunOptions o = parse({{1, "100"}, {2, "50"}, {3, "30"}, {4, "4"}}).options;
   deriveCellSizes(o);
   EXPECT_EQ(o.cellSizeX, 100.0 / 30.0);
   EXPECT_EQ(o.cellSizeY, 12.5);

@@ -14,7 +14,8 @@ using fracflow::testing::parameterFileText;
 using fracflow::testing::ParameterValues;
 
 RunOptions parse(const ParameterValues& values) {
-  RunOptions o = parseParameterFile(parameterFileText(values), "Data_and_OutputOptions.txt");
+  RunOptions o =
+      parseParameterFile(parameterFileText(values), "Data_and_OutputOptions.txt").options;
   deriveCellSizes(o);
   return o;
 }

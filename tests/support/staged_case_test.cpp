@@ -16,11 +16,11 @@ namespace {
 TEST(StagedCase, ParameterFileTextSetsTheNamedValues) {
   const std::string text =
       parameterFileText({{"numberruns", "4"}, {"dfntr", "2"}, {"tol", "1e-6"}});
-  const RunOptions o = options::parseParameterFile(text, "f");
+  const RunOptions o = options::parseParameterFile(text, "f").options;
   EXPECT_EQ(o.numberruns, 4);
-  EXPECT_EQ(o.dfntr, 2);
+  EXPECT_EQ(o.dfntr, Switch::Off);
   EXPECT_EQ(o.tol, 1e-6);
-  EXPECT_EQ(o.grdtr, 1);  // untouched: the default
+  EXPECT_EQ(o.grdtr, Switch::On);  // untouched: the default
   EXPECT_NE(text.find("\n4   numberruns\n"), std::string::npos);
   for (const char* name : {"nosuch", "separator", "numberRuns"}) {
     SCOPED_TRACE(name);

@@ -29,8 +29,8 @@ inline RunOptions transportOptions(double domainL, double domainW, int cellx, in
   o.totalparticles = 100;
   o.bcsize = 10;
   o.bcstep = 1000;
-  o.dfntr = 1;
-  o.grdtr = 1;
+  o.dfntr = Switch::On;
+  o.grdtr = Switch::On;
   return o;
 }
 
