@@ -1,6 +1,8 @@
 // fracflow: steady flow and particle transport in 2-D fracture networks by the discrete
 // fracture network and the fracture-continuum methods, realization by realization.
 // Runs the study of one folder; maps errors to exit statuses.
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "io/message_text.hpp"
 #include "io/text_stream.hpp"
 #include "study/collect.hpp"
+#include "study/study_run.hpp"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
@@ -59,7 +62,8 @@ int main(int argc, char** argv) {
       setup.jobs = commandLine.jobs.value_or(fracflow::app::availableCores());
       setup.realizations = commandLine.realizations;
       setup.temporaries = &temporaries;
-      status = fracflow::app::runSimulation(setup);
+      setup.showProgress = isatty(STDERR_FILENO) == 1;
+      status = fracflow::study::runStudy(setup);
     } catch (const fracflow::Error& error) {
       console.flush();
       std::cout.flush();

@@ -1,22 +1,23 @@
-// The run driver.
+// The start of a run: everything before the first realization.
 #include "app/run.hpp"
 
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/earlier_results.hpp"
-#include "app/phase_timings.hpp"
-#include "app/realization.hpp"
 #include "app/run_end.hpp"
-#include "app/vtk_files.hpp"
+#include "grid/grid_geometry.hpp"
 #include "io/error.hpp"
-#include "io/input_file.hpp"
 #include "options/parameter_file.hpp"
 #include "options/study_checks.hpp"
-#include "study/part_record.hpp"
 
 namespace fracflow::app {
 namespace {
+
+std::string rangeText(const RealizationRange& range) {
+  return range.first == range.last ? std::to_string(range.first)
+                                   : std::to_string(range.first) + "-" + std::to_string(range.last);
+}
 
 // The tables of a finished realization as the ParaView writer takes them.
 VtkTables vtkTablesOf(const RealizationTables& tables) {
@@ -30,12 +31,14 @@ VtkTables vtkTablesOf(const RealizationTables& tables) {
   return vtk;
 }
 
-std::string rangeText(const RealizationRange& range) {
-  return range.first == range.last ? std::to_string(range.first)
-                                   : std::to_string(range.first) + "-" + std::to_string(range.last);
-}
-
 }  // namespace
+
+void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
+                         const RealizationResult& result, const RunOptions& options,
+                         VtkSeries& series, io::TemporaryFiles* temporaries) {
+  writeVtkFiles(folder, realizationNumber, vtkTablesOf(result.tables),
+                grid::GridGeometry::fromOptions(options), series, temporaries);
+}
 
 void printBanner(io::TextStream& console) {
   const std::string stars(78, '*');
@@ -53,7 +56,7 @@ void printBanner(io::TextStream& console) {
   console.line();
 }
 
-int runSimulation(const RunSetup& setup) {
+RunStart startRun(const RunSetup& setup) {
   io::TextStream& console = setup.console;
   printBanner(console);
   const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
@@ -65,7 +68,7 @@ int runSimulation(const RunSetup& setup) {
   }
   if (const auto message = options::validationMessage(*loaded)) {
     console.line(*message);
-    return kExitBadInput;
+    return RunStart{std::nullopt, kExitBadInput, {}};
   }
   RunOptions& runOptions = loaded->options;
   if (const auto refusal = options::studyValueRefusal(runOptions, parameterFile)) {
@@ -97,62 +100,7 @@ int runSimulation(const RunSetup& setup) {
   }
 
   if (setup.temporaries != nullptr) setup.temporaries->planRealizations(range.first, range.last);
-
-  // A run of part of the study leaves a record of each realization for --collect, made with
-  // this parameter file: its console section and notes are gathered, then passed on whole.
-  const bool recordParts = setup.realizations.has_value();
-  const std::string digest =
-      recordParts ? study::parameterDigest(io::readInputFile(parameterFile).text.value_or(""))
-                  : std::string();
-
-  int status = kExitSuccess;
-  PhaseTimings timings;
-  VtkSeries vtkSeries;
-  for (int number = range.first; number <= range.last; ++number) {
-    timings.start();
-    std::ostringstream sectionText;
-    std::ostringstream notes;
-    io::TextStream section(sectionText);
-    const RealizationSetup realization{number,
-                                       recordParts ? section : console,
-                                       recordParts ? notes : setup.diagnostics,
-                                       setup.folder,
-                                       setup.folder,
-                                       setup.timingReport ? &timings : nullptr,
-                                       setup.writeVtk,
-                                       setup.solver,
-                                       setup.temporaries};
-    const RealizationResult result = runRealization(runOptions, realization);
-    if (recordParts) {
-      section.flush();
-      console.write(sectionText.str());
-      console.flush();
-      console.sink().flush();
-      setup.diagnostics << notes.str();
-    }
-    if (setup.writeVtk && result.end == RealizationEnd::Completed) {
-      writeVtkFiles(setup.folder.empty() ? "." : setup.folder, number, vtkTablesOf(result.tables),
-                    grid::GridGeometry::fromOptions(runOptions), vtkSeries, setup.temporaries);
-    }
-    if (setup.timingReport) {
-      timings.finish();
-      // After the console lines of the realization, when both go to one terminal.
-      console.flush();
-      console.sink().flush();
-      io::TextStream report(*setup.timingReport);
-      writeTimingReport(report, timings, SolverIterations{result.minres, result.bicg}, number);
-      setup.timingReport->flush();
-    }
-    if (recordParts) {
-      study::writePartRecord(setup.folder.empty() ? "." : setup.folder,
-                             {number, result.end, digest, sectionText.str(), notes.str()},
-                             setup.temporaries);
-    }
-    if (result.end == RealizationEnd::RunEnded) return kExitRunIncomplete;
-    if (result.end == RealizationEnd::Skipped) status = kExitRunIncomplete;
-    if (setup.temporaries != nullptr) setup.temporaries->realizationCompleted(number);
-  }
-  return status;
+  return RunStart{std::move(runOptions), kExitSuccess, range};
 }
 
 }  // namespace fracflow::app

@@ -1,11 +1,15 @@
-// The run driver: the banner, the parameter file, then the realizations one after another.
+// The start of a run: the banner, the parameter file and its checks, the range of
+// realizations and the notes before the first of them; and what a run hands the writers that
+// come after a realization. The realizations themselves are run by study::runStudy.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <ostream>
 
+#include "app/realization.hpp"
 #include "app/realization_range.hpp"
+#include "app/vtk_files.hpp"
 #include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
@@ -27,20 +31,31 @@ struct RunSetup {
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
   int jobs = 1;                                                     // --jobs: realizations at once
   std::optional<RealizationRange> realizations{};  // --realizations: only these (else all)
+  bool showProgress = false;  // a progress line on the diagnostics stream (a terminal)
   // The run's registry of temporary files: every output file's temporary name is entered in
   // it, and the realizations it plans and completes.
   io::TemporaryFiles* temporaries = nullptr;
 };
 
-// Runs the simulation and returns the exit status. Output errors propagate as
-// fracflow::Error. With a timing report stream, the phase timings and solver iterations of each
-// realization are written to it when the realization ends; the console and the files are the
-// same either way. With writeVtk, each realization that runs to its end also writes its ParaView
-// files (the other files are the same either way). With a range of realizations, only those
-// run (a range beyond numberruns is an Input error, raised before the first of them), and each
-// leaves its part record for fracflow --collect (study/part_record.hpp) once its files are
-// written.
-int runSimulation(const RunSetup& setup);
+// A run once its parameter file is read: its options and the realizations to run, or the exit
+// status it ends with before any realization (options empty).
+struct RunStart {
+  std::optional<RunOptions> options;
+  int exitStatus = kExitSuccess;
+  RealizationRange range{};
+};
+
+// Prints the banner, reads and checks the parameter file (its messages on the console, as
+// the model has them) and the range of realizations, and writes the notes before the first
+// realization to the diagnostics stream. A file that cannot be read, a study that cannot be
+// held and a range beyond numberruns raise an Input error.
+RunStart startRun(const RunSetup& setup);
+
+// With --vtk: the ParaView files of a realization that ran to its end (its result holds its
+// tables), added to the series of the run.
+void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
+                         const RealizationResult& result, const RunOptions& options,
+                         VtkSeries& series, io::TemporaryFiles* temporaries);
 
 void printBanner(io::TextStream& console);
 

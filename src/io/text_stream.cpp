@@ -3,8 +3,9 @@
 
 namespace fracflow::io {
 
-TextStream::TextStream(std::ostream& sink, NumberFormat format) : sink_(sink), format_(format) {
-  buffer_.reserve(kChunk + 1024);
+TextStream::TextStream(std::ostream& sink, NumberFormat format, std::size_t chunk)
+    : sink_(sink), format_(format), chunk_(chunk) {
+  buffer_.reserve(chunk + 1024);
 }
 
 TextStream::~TextStream() { flush(); }

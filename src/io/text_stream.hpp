@@ -15,7 +15,11 @@ namespace fracflow::io {
 
 class TextStream {
  public:
-  explicit TextStream(std::ostream& sink, NumberFormat format = {});
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  // Text is handed to the sink whenever chunk bytes have gathered: 0 hands over every write,
+  // for a sink that someone else reads while the writer goes on.
+  explicit TextStream(std::ostream& sink, NumberFormat format = {}, std::size_t chunk = kChunk);
   TextStream(const TextStream&) = delete;
   TextStream& operator=(const TextStream&) = delete;
   ~TextStream();
@@ -53,12 +57,12 @@ class TextStream {
     appendInteger(buffer_, static_cast<long long>(value), format_);
   }
   void flushIfFull() {
-    if (buffer_.size() >= kChunk) flush();
+    if (buffer_.size() >= chunk_) flush();
   }
 
-  static constexpr std::size_t kChunk = 1 << 16;
   std::ostream& sink_;
   NumberFormat format_;
+  std::size_t chunk_;
   std::string buffer_;
 };
 

@@ -81,7 +81,10 @@ TEST(InputFiles, ANetworkFileThatIsNotARegularFileSkipsItsRealization) {
     const RunResult run = runBounded(FRACFLOW_EXE, dir.path());
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, std::string("fracflow: Network_data.0001.txt: ") + c.reason +
-                           "; realization skipped\n");
+                           "; realization skipped\n"
+                           "fracflow: the run did not complete: realization 1 was skipped, its "
+                           "network data file Network_data.0001.txt could not be read (see "
+                           "above)\n");
     // Realization 1 prints the message of a missing file; realization 2 runs to its end.
     EXPECT_NE(run.out.find("NUMBER = 1\n\n" + std::string(65, '/') +
                            "\n\nCould not open the Network Data file\n"),

@@ -121,7 +121,8 @@ TEST(Interruption, LeavesOnlyWholeFilesAndSaysWhichRealizationsCompleted) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + " during " + c.during);
     const fs::path folder = dir.path() / ("run" + std::to_string(&c - cases));
     stageLargeWrites(folder);
-    BackgroundRun run(FRACFLOW_EXE, folder);
+    // One realization after another, so that each writes in the folder itself.
+    BackgroundRun run(FRACFLOW_EXE, folder, {"--jobs", "1"});
     ASSERT_TRUE(waitForBytes(folder / c.during));
     run.signal(c.signal);
     const RunResult stopped = run.wait();
@@ -138,6 +139,46 @@ TEST(Interruption, LeavesOnlyWholeFilesAndSaysWhichRealizationsCompleted) {
     EXPECT_EQ(whole.out.rfind(stopped.out, 0), 0u);
     expectOnlyWholeFiles(folder, reference, c.completed);
   }
+}
+
+// The staging folder (".fracflow-stage-...") in folder, empty when there is none yet.
+fs::path stagingFolder(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".fracflow-stage-", 0) == 0) return entry.path();
+  }
+  return {};
+}
+
+TEST(Interruption, RemovesTheStagingFolderOfARealizationRunningAhead) {
+  TempDir dir;
+  const fs::path reference = dir.path() / "reference";
+  stageLargeWrites(reference);
+  const RunResult whole = runFracflow(reference, {"--jobs", "1"});
+  ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+  // Realization 2 runs beside realization 1, into its staging folder; the signal comes while
+  // it writes its grid dump there.
+  const fs::path folder = dir.path() / "run";
+  stageLargeWrites(folder);
+  BackgroundRun run(FRACFLOW_EXE, folder, {"--jobs", "2"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  fs::path staging;
+  while (staging.empty() && std::chrono::steady_clock::now() < deadline) {
+    staging = stagingFolder(folder);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(staging.empty());
+  ASSERT_TRUE(waitForBytes(staging / ".ag.0002.txt.part"));
+  run.signal(SIGTERM);
+  const RunResult stopped = run.wait();
+  EXPECT_EQ(stopped.exitStatus, 143);
+  EXPECT_EQ(stopped.err.rfind("fracflow: interrupted (SIGTERM); realization", 0), 0u)
+      << stopped.err;
+  for (const std::string& name : entries(folder)) {
+    EXPECT_NE(name.front(), '.') << name << " left behind";
+  }
+  EXPECT_EQ(whole.out.rfind(stopped.out, 0), 0u);
+  expectOnlyWholeFiles(folder, reference, 0);
 }
 
 TEST(Interruption, AFullDiskLeavesNoFileUnderTheNameItFailedOn) {

@@ -17,15 +17,11 @@ namespace fracflow::testing {
 namespace {
 namespace fs = std::filesystem;
 
-// Every entry of folder by name with its bytes (a folder as "<folder>"), but for the hidden
-// folder of part records a --realizations run leaves for fracflow --collect (tests/study).
+// Every entry of folder, but for the hidden folder of part records a --realizations run
+// leaves for fracflow --collect (tests/study).
 std::map<std::string, std::string> contents(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == ".fracflow-parts") continue;
-    entries[name] = entry.is_directory() ? "<folder>" : readFile(entry.path());
-  }
+  std::map<std::string, std::string> entries = folderContents(folder);
+  entries.erase(".fracflow-parts");
   return entries;
 }
 

@@ -163,10 +163,12 @@ def early_end_study(folder):
             f.write(text)
 
 
-# (what, staging, array tasks, BLOCK, a side folder expected)
+# (what, staging, array tasks, BLOCK, cores per task, a side folder expected)
 STUDIES = (
-    ("an early end in realization 2 of 4", early_end_study, 4, 1, True),
-    ("a skipped realization, blocks of 2", lambda folder: stage("runs3_missing_0002", folder), 2, 2, False),
+    ("an early end in realization 2 of 4", early_end_study, 4, 1, 1, True),
+    ("a skipped realization, blocks of 2", lambda folder: stage("runs3_missing_0002", folder), 2, 2, 1, False),
+    # One task runs the whole block with --jobs from Slurm's cores: nothing after the end.
+    ("an early end, one block of 4 on 2 cores", early_end_study, 1, 4, 2, False),
 )
 
 
@@ -178,7 +180,7 @@ def files_of(folder):
     return found
 
 
-def check_study(cluster, workdir, what, make, tasks, block, side_expected):
+def check_study(cluster, workdir, what, make, tasks, block, cores, side_expected):
     fracflow = os.environ["FRACFLOW_EXE"]
     problems = []
     sequential = os.path.join(workdir, "sequential")
@@ -188,8 +190,9 @@ def check_study(cluster, workdir, what, make, tasks, block, side_expected):
     run = subprocess.run([fracflow], cwd=sequential, capture_output=True, timeout=300)
 
     env = dict(cluster.env, FRACFLOW=fracflow, BLOCK=str(block))
+    cores = min(cores, len(os.sched_getaffinity(0)))
     submitted = subprocess.run(["sbatch", "--wait", "--array=1-%d" % tasks, "--chdir=" + array,
-                                os.environ["FRACFLOW_ARRAY_SCRIPT"]],
+                                "--cpus-per-task=%d" % cores, os.environ["FRACFLOW_ARRAY_SCRIPT"]],
                                env=env, capture_output=True, text=True, timeout=300)
     if not submitted.stdout.startswith("Submitted batch job"):
         return ["sbatch: %s%s\n%s" % (submitted.stdout, submitted.stderr, cluster.logs())]
@@ -236,9 +239,10 @@ def main():
         try:
             cluster.start()
             print("slurm_array: one-node cluster up after %.1f s" % (time.monotonic() - started))
-            for index, (what, make, tasks, block, side) in enumerate(STUDIES):
+            for index, (what, make, tasks, block, cores, side) in enumerate(STUDIES):
                 study_started = time.monotonic()
-                problems += check_study(cluster, os.path.join(folder, "study%d" % index), what, make, tasks, block, side)
+                problems += check_study(cluster, os.path.join(folder, "study%d" % index), what, make, tasks, block,
+                                        cores, side)
                 print("slurm_array: %s: %.1f s" % (what, time.monotonic() - study_started))
         except Exception as error:  # the daemons are stopped below whatever went wrong
             problems.append("%s: %s" % (type(error).__name__, error))

@@ -38,4 +38,19 @@ std::vector<std::string> fileNames(const fs::path& folder) {
   return names;
 }
 
+std::map<std::string, std::string> folderContents(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory()) {
+      entries[name] = "<folder>";
+    } else if (entry.is_regular_file()) {
+      entries[name] = readFile(entry.path());
+    } else {
+      entries[name] = "<other>";
+    }
+  }
+  return entries;
+}
+
 }  // namespace fracflow::testing

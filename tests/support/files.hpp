@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::vector<std::string> linesOf(const std::string& text);
 
 // The regular files of folder (names only), sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
+
+// Every entry of folder, hidden ones included, by name: a file's bytes, "<folder>" for a
+// folder, "<other>" for anything else. For "these files and nothing else" checks.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
 
 }  // namespace fracflow::testing
