@@ -2,6 +2,7 @@
 #include "io/temporary_files.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 namespace fracflow::io {
 
@@ -26,9 +27,12 @@ std::ofstream TemporaryFiles::createFile(const std::filesystem::path& path) {
 bool TemporaryFiles::createFolder(const std::filesystem::path& folder, std::error_code& error) {
   std::unique_lock lock(mutex_);
   waitIfStopped(lock);
+  if (!std::filesystem::create_directory(folder, error)) {
+    if (!error) error = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
   folders_.insert(folder);
-  std::filesystem::create_directories(folder, error);
-  return !error;
+  return true;
 }
 
 std::error_code TemporaryFiles::commit(const std::filesystem::path& from,
@@ -50,10 +54,9 @@ void TemporaryFiles::discard(const std::filesystem::path& path) {
   std::error_code ignored;
   if (folders_.erase(path) > 0) {
     std::filesystem::remove_all(path, ignored);
-  } else {
+  } else if (files_.erase(path) > 0) {
     std::filesystem::remove(path, ignored);
   }
-  files_.erase(path);
 }
 
 void TemporaryFiles::planRealizations(int first, int last) {

@@ -34,13 +34,15 @@ class TemporaryFiles {
   // Registers path and creates (or empties) the file there for binary writing; the stream
   // tells whether that worked.
   std::ofstream createFile(const std::filesystem::path& path);
-  // Registers folder and creates it (with its parents); false with error when it cannot be
-  // created. Everything written inside goes with it.
+  // Creates folder (its parent must exist) and registers it; false with error when it cannot
+  // be created or exists already (it is then not registered: another run's folder is never
+  // taken over). Everything written inside goes with it.
   bool createFolder(const std::filesystem::path& folder, std::error_code& error);
   // Renames from to to (replacing a file of that name) and unregisters from. On failure
   // from stays registered and the error says why.
   std::error_code commit(const std::filesystem::path& from, const std::filesystem::path& to);
-  // Removes the registered file or folder (a folder with what it holds) and unregisters it.
+  // Removes the registered file or folder (a folder with what it holds) and unregisters it; a
+  // path that is not registered is left alone.
   void discard(const std::filesystem::path& path);
 
   // The realizations the run is to run, then each one as it completes (its files in place).

@@ -4,13 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/background_run.hpp"
@@ -61,17 +59,6 @@ std::set<std::string> entries(const fs::path& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-// Waits until folder holds the named file with something written in it.
-bool waitForBytes(const fs::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code error;
-    if (fs::file_size(file, error) > 0 && !error) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
 }
 
 // Every file under a real name in folder is the reference run's file of that name, byte for

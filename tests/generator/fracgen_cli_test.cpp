@@ -1,11 +1,13 @@
 // fracgen as a user meets it: the executable in a folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/background_run.hpp"
 #include "support/files.hpp"
 #include "support/full_disk.hpp"
 #include "support/run_fracflow.hpp"
@@ -150,6 +152,48 @@ TEST(Fracgen, AFullDiskLeavesNoTruncatedNetworkFileUnderItsName) {
   // Nothing at all under a network's name, and no temporary file left behind.
   for (const std::string& name : fileNames(dir.path() / "full")) {
     EXPECT_EQ(name.find("Network_data."), std::string::npos) << name;
+  }
+}
+
+TEST(Fracgen, AnInterruptedRunRemovesTheNetworkFileBeingWritten) {
+  TempDir dir;
+  const std::string parameters = parameterFileText({{"fracDen", "8"}, {"numberruns", "2"}});
+  writeFile(dir.path() / "Data_and_OutputOptions.txt", parameters);
+  ASSERT_EQ(runFracgen(dir.path()).exitStatus, 0);
+
+  struct Case {
+    int signal;
+    const char* during;  // the network file being written when the signal comes
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SIGTERM, "Network_data.0001.txt", 143,
+       "fracgen: interrupted (SIGTERM); realizations 1-2 not written\n"},
+      {SIGINT, "Network_data.0002.txt", 130,
+       "fracgen: interrupted (SIGINT); realization 1 written, 2 not\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.during);
+    const std::filesystem::path folder = dir.path() / std::to_string(c.signal);
+    std::filesystem::create_directory(folder);
+    writeFile(folder / "Data_and_OutputOptions.txt", parameters);
+    BackgroundRun run(FRACGEN_EXE, folder);
+    const std::filesystem::path temporary = folder / ("." + std::string(c.during) + ".part");
+    ASSERT_TRUE(waitForBytes(temporary));
+    run.signal(c.signal);
+    const RunResult stopped = run.wait();
+    EXPECT_EQ(stopped.exitStatus, c.status);
+    EXPECT_EQ(stopped.err, c.message);
+    // The networks written before stay whole; nothing else is left.
+    std::vector<std::string> expected = {"Data_and_OutputOptions.txt"};
+    if (c.signal == SIGINT) expected.push_back("Network_data.0001.txt");
+    EXPECT_EQ(fileNames(folder), expected);
+    if (c.signal == SIGINT) {
+      EXPECT_EQ(readFile(folder / "Network_data.0001.txt"),
+                readFile(dir.path() / "Network_data.0001.txt"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(temporary));
   }
 }
 

@@ -141,26 +141,13 @@ class Cluster:
         self.processes = []
 
 
-def stage(case, folder, numberruns=None):
+def stage(case, folder):
     shutil.copytree(os.path.join(os.environ["FRACFLOW_TEST_DATA"], case, "input"), folder)
-    if numberruns is not None:
-        path = os.path.join(folder, "Data_and_OutputOptions.txt")
-        with open(path) as f:
-            lines = f.readlines()
-        assert "numberruns" in lines[11]
-        lines[11] = re.sub(r"^\S+", str(numberruns), lines[11])
-        with open(path, "w") as f:
-            f.writelines(lines)
 
 
 def early_end_study(folder):
-    """Four realizations of rand_iso_sparse; the second holds a segment too tiny, ending the run."""
-    stage("rand_iso_sparse", folder, numberruns=4)
-    read = lambda n: open(os.path.join(folder, "Network_data.%04d.txt" % n)).read()
-    first, second = read(1), read(2)
-    for number, text in ((3, second), (4, first), (2, "50 50 50 50.00000000001 1\n" + second.split("\n", 1)[1])):
-        with open(os.path.join(folder, "Network_data.%04d.txt" % number), "w") as f:
-            f.write(text)
+    """Four realizations; the second holds a segment too tiny, which ends the run."""
+    stage("runs4_tiny_0002", folder)
 
 
 # (what, staging, array tasks, BLOCK, cores per task, a side folder expected)

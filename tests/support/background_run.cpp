@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "support/files.hpp"
 
@@ -68,6 +70,16 @@ RunResult BackgroundRun::wait() {
   result.out = readFile(outPath_);
   result.err = readFile(errPath_);
   return result;
+}
+
+bool waitForBytes(const std::filesystem::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) > 0 && !error) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 }  // namespace fracflow::testing

@@ -35,4 +35,8 @@ class BackgroundRun {
   int endSignal_ = 0;
 };
 
+// Waits (two minutes at most) until file exists with something written in it: the moment a
+// background run is inside a write. False when it never came.
+bool waitForBytes(const std::filesystem::path& file);
+
 }  // namespace fracflow::testing
