@@ -158,14 +158,13 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
 void writeVtkSeriesFiles(const std::filesystem::path& folder, const VtkSeries& series,
                          io::TemporaryFiles* temporaries) {
   if (!series.network.empty()) {
-    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network, temporaries);
+    writeSeries(folder, io::RealizationFile::NetworkVtk, series.network, temporaries);
   }
   if (!series.grid.empty()) {
-    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid, temporaries);
+    writeSeries(folder, io::RealizationFile::GridVtk, series.grid, temporaries);
   }
   if (!series.particles.empty()) {
-    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles,
-                temporaries);
+    writeSeries(folder, io::RealizationFile::ParticlesVtk, series.particles, temporaries);
   }
 }
 
