@@ -9,7 +9,8 @@
 #   fracflow --collect STUDY_DIR
 #
 # fracflow is taken from FRACFLOW (a path) or else from PATH, as sbatch hands on the
-# environment of the submission. A task runs its block with as many realizations at once as
+# environment of the submission; FRACFLOW_OPTIONS adds options to every task (for example
+# "--solver direct --vtk"; the same for every task of the study). A task runs its block with as many realizations at once as
 # the cores Slurm gives it (--cpus-per-task, default 1). Its exit status is fracflow's: 1 also
 # when its realization was skipped or ended the run, which is a result, not a failure of the
 # task; the collect says what the study gives. A task's console log and notes go to
@@ -51,4 +52,5 @@ if [[ $runs =~ ^[0-9]+$ ]] && [ "$last" -gt "$runs" ] && [ "$first" -le "$runs" 
   last=$runs
 fi
 
-exec "$fracflow" --jobs "${SLURM_CPUS_PER_TASK:-1}" --realizations "$first-$last"
+read -ra options <<<"${FRACFLOW_OPTIONS:-}"
+exec "$fracflow" --jobs "${SLURM_CPUS_PER_TASK:-1}" --realizations "$first-$last" "${options[@]}"

@@ -156,6 +156,20 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
   return grid;
 }
 
+void writeVtkSeriesFiles(const std::filesystem::path& folder, const VtkSeries& series,
+                         io::TemporaryFiles* temporaries) {
+  if (!series.network.empty()) {
+    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network, temporaries);
+  }
+  if (!series.grid.empty()) {
+    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid, temporaries);
+  }
+  if (!series.particles.empty()) {
+    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles,
+                temporaries);
+  }
+}
+
 void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
                    const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
                    io::TemporaryFiles* temporaries) {

@@ -52,6 +52,12 @@ struct VtkTables {
   const std::vector<transport::ParticleStop>* networkParticles = nullptr;
 };
 
+// Rewrites the series files of folder from series, each series that holds a realization (a
+// run writes no file for an empty one): for fracflow --collect, which gathers them over the
+// tasks of an array that each wrote the series of their own realizations.
+void writeVtkSeriesFiles(const std::filesystem::path& folder, const VtkSeries& series,
+                         io::TemporaryFiles* temporaries = nullptr);
+
 // Writes the data sets of realizationNumber that tables hold into folder, adds the
 // realization to their series and rewrites those series files, so each stays valid after
 // every realization. Output errors name the file. Each file is written under its temporary

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run.hpp"
+#include "app/vtk_files.hpp"
 #include "io/error.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
@@ -102,8 +103,8 @@ std::string realizationsText(const std::vector<int>& numbers) {
 }
 
 void adviseRerun(const std::vector<int>& numbers, std::ostream& diagnostics) {
-  diagnostics << "fracflow: rerun " << realizationsText(numbers) << " (array tasks "
-              << rangesText(numbers)
+  diagnostics << "fracflow: rerun " << realizationsText(numbers)
+              << (numbers.size() == 1 ? " (array task " : " (array tasks ") << rangesText(numbers)
               << " of fracflow-array.sbatch with BLOCK=1; task (N-1)/BLOCK+1 runs realization N),"
                  " then collect again\n";
 }
@@ -149,6 +150,51 @@ std::optional<fs::path> setAside(const fs::path& folder, int first, int last,
     }
   }
   return side;
+}
+
+// The ParaView series of a study whose tasks ran with --vtk (a series file is there): each task
+// wrote them over its own realizations, a sequential run over every realization it ran to its
+// end. A series file that no such realization belongs in goes to the side folder, when there is
+// one: only a realization after the early end wrote it.
+void gatherVtkSeries(const fs::path& folder, int lastReached,
+                     const std::vector<std::optional<PartRecord>>& records,
+                     const std::optional<fs::path>& side) {
+  struct Kind {
+    std::string_view seriesFile;
+    std::string_view prefix;
+    io::Extension extension;
+    std::vector<int> app::VtkSeries::*realizations;
+  };
+  constexpr Kind kKinds[] = {
+      {"Network.pvd", "Network.", io::Extension::Vtu, &app::VtkSeries::network},
+      {"Grid.pvd", "Grid.", io::Extension::Vti, &app::VtkSeries::grid},
+      {"Particles.pvd", "Particles.", io::Extension::Vtu, &app::VtkSeries::particles},
+  };
+  std::error_code error;
+  bool written = false;
+  for (const Kind& kind : kKinds) written = written || fs::exists(folder / kind.seriesFile, error);
+  if (!written) return;
+  app::VtkSeries series;
+  for (int number = 1; number <= lastReached; ++number) {
+    if (records[static_cast<std::size_t>(number) - 1]->end != app::RealizationEnd::Completed) {
+      continue;
+    }
+    for (const Kind& kind : kKinds) {
+      const std::string dataSet = io::realizationFileName(kind.prefix, number, kind.extension);
+      if (fs::exists(folder / dataSet, error)) (series.*kind.realizations).push_back(number);
+    }
+  }
+  for (const Kind& kind : kKinds) {
+    const fs::path file = folder / kind.seriesFile;
+    if ((series.*kind.realizations).empty() && side && fs::exists(file, error)) {
+      fs::rename(file, *side / kind.seriesFile, error);
+      if (error) {
+        throw Error(ErrorKind::Output, file.string() + ": cannot move it to " + side->string() +
+                                           " (" + error.message() + ")");
+      }
+    }
+  }
+  app::writeVtkSeriesFiles(folder, series);
 }
 
 }  // namespace
@@ -217,8 +263,9 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
     diagnostics << record.diagnostics;
   }
   writeWholeFile(consoleFile, console);
+  std::optional<fs::path> side;
   if (plan.endedEarly && plan.lastReached < runs) {
-    const std::optional<fs::path> side = setAside(folder, plan.lastReached + 1, runs, records);
+    side = setAside(folder, plan.lastReached + 1, runs, records);
     if (side) {
       diagnostics << "fracflow: realization " << plan.lastReached
                   << " ended the run: the files of the later realizations, which the array ran"
@@ -226,6 +273,7 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
                   << side->string() << '\n';
     }
   }
+  gatherVtkSeries(folder, plan.lastReached, records, side);
   std::error_code error;
   fs::remove_all(partsFolder(folder), error);
   if (error) {

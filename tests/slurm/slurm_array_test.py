@@ -141,34 +141,22 @@ class Cluster:
         self.processes = []
 
 
-def stage(case, folder, numberruns=None):
+def stage(case, folder):
     shutil.copytree(os.path.join(os.environ["FRACFLOW_TEST_DATA"], case, "input"), folder)
-    if numberruns is not None:
-        path = os.path.join(folder, "Data_and_OutputOptions.txt")
-        with open(path) as f:
-            lines = f.readlines()
-        assert "numberruns" in lines[11]
-        lines[11] = re.sub(r"^\S+", str(numberruns), lines[11])
-        with open(path, "w") as f:
-            f.writelines(lines)
 
 
 def early_end_study(folder):
-    """Four realizations of rand_iso_sparse; the second holds a segment too tiny, ending the run."""
-    stage("rand_iso_sparse", folder, numberruns=4)
-    read = lambda n: open(os.path.join(folder, "Network_data.%04d.txt" % n)).read()
-    first, second = read(1), read(2)
-    for number, text in ((3, second), (4, first), (2, "50 50 50 50.00000000001 1\n" + second.split("\n", 1)[1])):
-        with open(os.path.join(folder, "Network_data.%04d.txt" % number), "w") as f:
-            f.write(text)
+    """Four realizations; the second holds a segment too tiny, which ends the run."""
+    stage("runs4_tiny_0002", folder)
 
 
-# (what, staging, array tasks, BLOCK, cores per task, a side folder expected)
+# (what, staging, array tasks, BLOCK, cores per task, FRACFLOW_OPTIONS, a side folder expected)
 STUDIES = (
-    ("an early end in realization 2 of 4", early_end_study, 4, 1, 1, True),
-    ("a skipped realization, blocks of 2", lambda folder: stage("runs3_missing_0002", folder), 2, 2, 1, False),
+    # With the ParaView files: every task writes its own series, the collect the study's.
+    ("an early end in realization 2 of 4, --vtk", early_end_study, 4, 1, 1, "--vtk", True),
+    ("a skipped realization, blocks of 2", lambda folder: stage("runs3_missing_0002", folder), 2, 2, 1, "", False),
     # One task runs the whole block with --jobs from Slurm's cores: nothing after the end.
-    ("an early end, one block of 4 on 2 cores", early_end_study, 1, 4, 2, False),
+    ("an early end, one block of 4 on 2 cores", early_end_study, 1, 4, 2, "", False),
 )
 
 
@@ -180,16 +168,16 @@ def files_of(folder):
     return found
 
 
-def check_study(cluster, workdir, what, make, tasks, block, cores, side_expected):
+def check_study(cluster, workdir, what, make, tasks, block, cores, options, side_expected):
     fracflow = os.environ["FRACFLOW_EXE"]
     problems = []
     sequential = os.path.join(workdir, "sequential")
     array = os.path.join(workdir, "array")
     make(sequential)
     make(array)
-    run = subprocess.run([fracflow], cwd=sequential, capture_output=True, timeout=300)
+    run = subprocess.run([fracflow] + options.split(), cwd=sequential, capture_output=True, timeout=300)
 
-    env = dict(cluster.env, FRACFLOW=fracflow, BLOCK=str(block))
+    env = dict(cluster.env, FRACFLOW=fracflow, BLOCK=str(block), FRACFLOW_OPTIONS=options)
     cores = min(cores, len(os.sched_getaffinity(0)))
     submitted = subprocess.run(["sbatch", "--wait", "--array=1-%d" % tasks, "--chdir=" + array,
                                 "--cpus-per-task=%d" % cores, os.environ["FRACFLOW_ARRAY_SCRIPT"]],
@@ -239,10 +227,10 @@ def main():
         try:
             cluster.start()
             print("slurm_array: one-node cluster up after %.1f s" % (time.monotonic() - started))
-            for index, (what, make, tasks, block, cores, side) in enumerate(STUDIES):
+            for index, (what, make, tasks, block, cores, options, side) in enumerate(STUDIES):
                 study_started = time.monotonic()
                 problems += check_study(cluster, os.path.join(folder, "study%d" % index), what, make, tasks, block,
-                                        cores, side)
+                                        cores, options, side)
                 print("slurm_array: %s: %.1f s" % (what, time.monotonic() - study_started))
         except Exception as error:  # the daemons are stopped below whatever went wrong
             problems.append("%s: %s" % (type(error).__name__, error))

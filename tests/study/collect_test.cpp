@@ -272,19 +272,28 @@ TEST(Collect, RealizationsRunsCollectIntoTheSequentialRun) {
     void (*stage)(const fs::path& folder, bool healed);
     std::vector<std::string> tasks;
     int status;
+    std::vector<std::string> options;  // of the sequential run and of every task
   };
   const Case cases[] = {
-      {"blocks of one, the last first", stageThree, {"3", "2", "1"}, 1},
-      {"an early end inside a block", stageEarlyEnd, {"3-4", "1-2"}, 1},
-      {"an early end, a task each", stageEarlyEnd, {"4", "2", "3", "1"}, 1},
+      {"blocks of one, the last first", stageThree, {"3", "2", "1"}, 1, {}},
+      {"an early end inside a block", stageEarlyEnd, {"3-4", "1-2"}, 1, {}},
+      {"an early end, a task each", stageEarlyEnd, {"4", "2", "3", "1"}, 1, {}},
+      // Each task writes the ParaView series over its own realizations; the collect writes
+      // them over the study's, and sets aside one only later realizations wrote.
+      {"ParaView files, a skipped realization last", stageThree, {"1", "3", "2"}, 1, {"--vtk"}},
+      {"ParaView files, an early end", stageEarlyEnd, {"1-2", "3-4"}, 1, {"--vtk"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir sequential, array;
     c.stage(sequential.path(), false);
-    const RunResult run = runFracflow(sequential.path());
+    const RunResult run = runFracflow(sequential.path(), c.options);
     c.stage(array.path(), false);
-    for (const std::string& task : c.tasks) runFracflow(array.path(), {"--realizations", task});
+    for (const std::string& task : c.tasks) {
+      std::vector<std::string> args = {"--realizations", task};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      runFracflow(array.path(), args);
+    }
     const RunResult collect = runFracflow(array.path(), {"--collect"});
     EXPECT_EQ(collect.exitStatus, c.status) << collect.err;
     EXPECT_EQ(collect.out, "");
