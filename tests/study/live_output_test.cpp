@@ -78,7 +78,8 @@ TEST(LiveOutput, TheConsoleReachesStandardOutputWhileTheRunGoes) {
     std::string seen;
     while (seen.find(header) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      seen = readFile(run.outPath());
+      // The child opens its capture file after the fork: it may not be there yet.
+      if (fs::exists(run.outPath())) seen = readFile(run.outPath());
     }
     EXPECT_FALSE(fs::exists(folder / "DFN_bcrv.0001.txt"));
     run.signal(SIGTERM);
