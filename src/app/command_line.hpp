@@ -50,7 +50,8 @@ inline constexpr std::string_view kUsage =
     "\n"
     "exit status: 0 every realization ran to its end; 1 the run ended early, skipped a\n"
     "realization or could not write a file; 2 the parameter file is missing, malformed\n"
-    "or invalid, or the command line is wrong; 3 (--collect) the study was not collected.\n";
+    "or invalid, or the command line is wrong; 3 (--collect) the study was not collected;\n"
+    "130 or 143 the run was interrupted by SIGINT or SIGTERM (no file is left half written).\n";
 
 struct CommandLine {
   bool help = false;     // --help, alone

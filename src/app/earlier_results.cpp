@@ -1,5 +1,5 @@
-// Recognising result files by their names: a known prefix, four digits and the extension of
-// that family.
+// Recognising result files by their names: those of io::RealizationFile (a prefix, four
+// digits and the family's extension) and the ParaView series files.
 #include "app/earlier_results.hpp"
 
 #include <algorithm>
@@ -8,61 +8,72 @@
 #include <system_error>
 #include <vector>
 
+#include "io/file_names.hpp"
+
 namespace fracflow::app {
 namespace {
 
+using io::RealizationFile;
+
 struct ResultFamily {
-  std::string_view prefix;
-  std::string_view extension;
-  bool (*written)(const RunOptions&);  // whether this run writes the family
+  RealizationFile file;
+  bool (*written)(const RunOptions&, bool writeVtk);  // whether this run writes the family
 };
 
-bool never(const RunOptions&) { return false; }
+bool never(const RunOptions&, bool) { return false; }
 
-// Every family a realization writes; the non-convergence files only when a solve fails.
-constexpr std::array<ResultFamily, 17> kFamilies = {{
-    {"Fractures.", ".bln", [](const RunOptions& o) { return o.ntwrk == Switch::On; }},
-    {"Segments.", ".bln", [](const RunOptions& o) { return o.ntwrk == Switch::On; }},
-    {"a.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
-    {"b.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
-    {"Backbone.", ".bln",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.bbone == Switch::On; }},
-    {"dfnhead.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
-    {"FlowData.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
-    {"DFN_flow.", ".txt", [](const RunOptions& o) { return o.dfncp == Switch::On; }},
-    {"Particles_last_location.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
-    {"DFN_bcrv.", ".txt",
-     [](const RunOptions& o) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
-    {"ag.", ".txt",
-     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
-    {"bg.", ".txt",
-     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
-    {"grdhead.", ".txt",
-     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grddt == Switch::On; }},
-    {"Grd_flow.", ".txt", [](const RunOptions& o) { return o.grdcp == Switch::On; }},
-    {"Grd_bcrv.", ".txt",
-     [](const RunOptions& o) { return o.grdcp == Switch::On && o.grdtr == Switch::On; }},
-    {"NoConDFN.", ".txt", never},
-    {"NoConGrd.", ".txt", never},
+// Every family a realization writes; the non-convergence files only when a solve fails, the
+// ParaView files only with --vtk.
+constexpr std::array<ResultFamily, 20> kFamilies = {{
+    {RealizationFile::Fractures, [](const RunOptions& o, bool) { return o.ntwrk == Switch::On; }},
+    {RealizationFile::Segments, [](const RunOptions& o, bool) { return o.ntwrk == Switch::On; }},
+    {RealizationFile::DfnMatrix,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
+    {RealizationFile::DfnRhs,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
+    {RealizationFile::Backbone,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.bbone == Switch::On; }},
+    {RealizationFile::DfnHeads,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
+    {RealizationFile::FlowData,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
+    {RealizationFile::DfnFlow, [](const RunOptions& o, bool) { return o.dfncp == Switch::On; }},
+    {RealizationFile::LastLocations,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
+    {RealizationFile::DfnCurve,
+     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
+    {RealizationFile::GridMatrix,
+     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
+    {RealizationFile::GridRhs,
+     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
+    {RealizationFile::GridHeads,
+     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grddt == Switch::On; }},
+    {RealizationFile::GridFlow, [](const RunOptions& o, bool) { return o.grdcp == Switch::On; }},
+    {RealizationFile::GridCurve,
+     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grdtr == Switch::On; }},
+    {RealizationFile::NoConDfn, never},
+    {RealizationFile::NoConGrid, never},
+    {RealizationFile::NetworkVtk, [](const RunOptions&, bool vtk) { return vtk; }},
+    {RealizationFile::GridVtk,
+     [](const RunOptions& o, bool vtk) { return vtk && o.grdcp == Switch::On; }},
+    {RealizationFile::ParticlesVtk,
+     [](const RunOptions& o, bool vtk) {
+       return vtk && o.dfncp == Switch::On && o.dfntr == Switch::On;
+     }},
 }};
 
 // The realization number of a result file name of the family, or 0.
 int realizationOf(std::string_view name, const ResultFamily& family) {
   constexpr std::size_t kDigits = 4;
-  if (name.size() != family.prefix.size() + kDigits + family.extension.size()) return 0;
-  if (name.substr(0, family.prefix.size()) != family.prefix) return 0;
-  if (name.substr(name.size() - family.extension.size()) != family.extension) return 0;
+  const std::string_view prefix = io::filePrefix(family.file);
+  if (name.size() < prefix.size() + kDigits || name.substr(0, prefix.size()) != prefix) return 0;
   int number = 0;
-  for (const char c : name.substr(family.prefix.size(), kDigits)) {
+  for (const char c : name.substr(prefix.size(), kDigits)) {
     if (c < '0' || c > '9') return 0;
     number = number * 10 + (c - '0');
   }
-  return number;
+  // The extension and nothing else after the digits.
+  return name == io::realizationFileName(family.file, number) ? number : 0;
 }
 
 constexpr std::size_t kNamesShown = 6;
@@ -79,22 +90,29 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::optional<std::string> earlierResultsNote(const RunOptions& options,
+std::optional<std::string> earlierResultsNote(const RunOptions& options, bool writeVtk,
                                               const std::filesystem::path& folder,
                                               const std::optional<RealizationRange>& range) {
   std::vector<std::string> replaced;
   std::vector<std::string> staying;
+  const bool anyRealization = range ? range->first <= range->last : options.numberruns >= 1;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     for (const ResultFamily& family : kFamilies) {
+      // A ParaView series is written again with the first file of its family.
+      if (name == io::seriesFileName(family.file)) {
+        const bool rewritten = anyRealization && family.written(options, writeVtk);
+        (rewritten ? replaced : staying).push_back(name);
+        break;
+      }
       const int number = realizationOf(name, family);
       if (number == 0) continue;
       const bool inStudy = number <= options.numberruns;
       const bool inRange = !range || (number >= range->first && number <= range->last);
       if (inStudy && !inRange) break;
-      const bool rewritten = inStudy && inRange && family.written(options);
+      const bool rewritten = inStudy && inRange && family.written(options, writeVtk);
       (rewritten ? replaced : staying).push_back(name);
       break;
     }

@@ -13,10 +13,11 @@
 
 namespace fracflow::app {
 
-// The note for folder, one line per kind, or nullopt when it holds no result file. A run of a
-// range of realizations (one task of a cluster job) leaves out the files of the study's other
-// realizations: they are the other tasks' results.
-std::optional<std::string> earlierResultsNote(const RunOptions& options,
+// The note for folder, one line per kind, or nullopt when it holds no result file; writeVtk:
+// this run writes the ParaView files (--vtk). A run of a range of realizations (one task of a
+// cluster job) leaves out the files of the study's other realizations: they are the other
+// tasks' results.
+std::optional<std::string> earlierResultsNote(const RunOptions& options, bool writeVtk,
                                               const std::filesystem::path& folder,
                                               const std::optional<RealizationRange>& range = {});
 

@@ -91,8 +91,9 @@ RunStart startRun(const RunSetup& setup) {
     console.sink().flush();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
-  if (const auto note = earlierResultsNote(runOptions, setup.folder.empty() ? "." : setup.folder,
-                                           setup.realizations)) {
+  if (const auto note =
+          earlierResultsNote(runOptions, setup.writeVtk, setup.folder.empty() ? "." : setup.folder,
+                             setup.realizations)) {
     console.flush();
     console.sink().flush();
     setup.diagnostics << "fracflow: " << *note << '\n';

@@ -33,15 +33,14 @@ std::uint8_t walkEndCode(transport::WalkEnd end) {
   return 2;
 }
 
-void writeSeries(const std::filesystem::path& folder, std::string_view name,
-                 std::string_view prefix, io::Extension extension,
+void writeSeries(const std::filesystem::path& folder, io::RealizationFile family,
                  const std::vector<int>& realizations, io::TemporaryFiles* temporaries) {
   std::vector<vtk::CollectionEntry> entries;
   entries.reserve(realizations.size());
   for (const int number : realizations) {
-    entries.push_back({number, io::realizationFileName(prefix, number, extension)});
+    entries.push_back({number, io::realizationFileName(family, number)});
   }
-  vtk::writeCollection({(folder / name).string(), temporaries}, entries);
+  vtk::writeCollection({(folder / io::seriesFileName(family)).string(), temporaries}, entries);
 }
 
 }  // namespace
@@ -159,45 +158,43 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
 void writeVtkSeriesFiles(const std::filesystem::path& folder, const VtkSeries& series,
                          io::TemporaryFiles* temporaries) {
   if (!series.network.empty()) {
-    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network, temporaries);
+    writeSeries(folder, io::RealizationFile::NetworkVtk, series.network, temporaries);
   }
   if (!series.grid.empty()) {
-    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid, temporaries);
+    writeSeries(folder, io::RealizationFile::GridVtk, series.grid, temporaries);
   }
   if (!series.particles.empty()) {
-    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles,
-                temporaries);
+    writeSeries(folder, io::RealizationFile::ParticlesVtk, series.particles, temporaries);
   }
 }
 
 void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
                    const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
                    io::TemporaryFiles* temporaries) {
-  const auto path = [&](std::string_view prefix, io::Extension extension) {
-    return io::OutputTarget(
-        (folder / io::realizationFileName(prefix, realizationNumber, extension)).string(),
-        temporaries);
+  using io::RealizationFile;
+  const auto path = [&](RealizationFile family) {
+    return io::OutputTarget((folder / io::realizationFileName(family, realizationNumber)).string(),
+                            temporaries);
   };
   if (tables.segments != nullptr && tables.nodes != nullptr) {
     const std::vector<int> noBackbone;
     vtk::writeUnstructuredGrid(
-        path("Network.", io::Extension::Vtu),
+        path(RealizationFile::NetworkVtk),
         networkDataSet(*tables.segments, *tables.nodes, tables.nodeHeadsSolved,
                        tables.backboneSegments ? *tables.backboneSegments : noBackbone));
     series.network.push_back(realizationNumber);
-    writeSeries(folder, "Network.pvd", "Network.", io::Extension::Vtu, series.network, temporaries);
+    writeSeries(folder, RealizationFile::NetworkVtk, series.network, temporaries);
   }
   if (tables.cells != nullptr) {
-    vtk::writeImageData(path("Grid.", io::Extension::Vti), gridDataSet(*tables.cells, grid));
+    vtk::writeImageData(path(RealizationFile::GridVtk), gridDataSet(*tables.cells, grid));
     series.grid.push_back(realizationNumber);
-    writeSeries(folder, "Grid.pvd", "Grid.", io::Extension::Vti, series.grid, temporaries);
+    writeSeries(folder, RealizationFile::GridVtk, series.grid, temporaries);
   }
   if (tables.networkParticles != nullptr) {
-    vtk::writeUnstructuredGrid(path("Particles.", io::Extension::Vtu),
+    vtk::writeUnstructuredGrid(path(RealizationFile::ParticlesVtk),
                                particleDataSet(*tables.networkParticles));
     series.particles.push_back(realizationNumber);
-    writeSeries(folder, "Particles.pvd", "Particles.", io::Extension::Vtu, series.particles,
-                temporaries);
+    writeSeries(folder, RealizationFile::ParticlesVtk, series.particles, temporaries);
   }
 }
 

@@ -77,6 +77,12 @@ std::string_view filePrefix(RealizationFile file) {
       return "Grd_flow.";
     case RealizationFile::GridCurve:
       return "Grd_bcrv.";
+    case RealizationFile::NetworkVtk:
+      return "Network.";
+    case RealizationFile::GridVtk:
+      return "Grid.";
+    case RealizationFile::ParticlesVtk:
+      return "Particles.";
   }
   return "?";
 }
@@ -87,6 +93,11 @@ Extension fileExtension(RealizationFile file) {
     case RealizationFile::Segments:
     case RealizationFile::Backbone:
       return Extension::Bln;
+    case RealizationFile::NetworkVtk:
+    case RealizationFile::ParticlesVtk:
+      return Extension::Vtu;
+    case RealizationFile::GridVtk:
+      return Extension::Vti;
     default:
       return Extension::Txt;
   }
@@ -95,5 +106,7 @@ Extension fileExtension(RealizationFile file) {
 std::string realizationFileName(RealizationFile file, int realizationNumber) {
   return realizationFileName(filePrefix(file), realizationNumber, fileExtension(file));
 }
+
+std::string seriesFileName(RealizationFile file) { return std::string(filePrefix(file)) + "pvd"; }
 
 }  // namespace fracflow::io

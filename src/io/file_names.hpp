@@ -34,10 +34,16 @@ enum class RealizationFile {
   GridHeads,      // grdhead.
   GridFlow,       // Grd_flow.
   GridCurve,      // Grd_bcrv.
+  NetworkVtk,     // Network.       .vtu   the ParaView files of fracflow --vtk
+  GridVtk,        // Grid.          .vti
+  ParticlesVtk,   // Particles.     .vtu
 };
 
 std::string_view filePrefix(RealizationFile file);
 Extension fileExtension(RealizationFile file);
+
+// The ParaView series over the realizations of a --vtk family: "Network.pvd" for NetworkVtk.
+std::string seriesFileName(RealizationFile file);
 
 // For example realizationFileName(RealizationFile::Backbone, 7) is "Backbone.0007.bln".
 std::string realizationFileName(RealizationFile file, int realizationNumber);

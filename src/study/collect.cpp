@@ -160,19 +160,19 @@ void gatherVtkSeries(const fs::path& folder, int lastReached,
                      const std::vector<std::optional<PartRecord>>& records,
                      const std::optional<fs::path>& side) {
   struct Kind {
-    std::string_view seriesFile;
-    std::string_view prefix;
-    io::Extension extension;
+    io::RealizationFile dataSet;
     std::vector<int> app::VtkSeries::*realizations;
   };
   constexpr Kind kKinds[] = {
-      {"Network.pvd", "Network.", io::Extension::Vtu, &app::VtkSeries::network},
-      {"Grid.pvd", "Grid.", io::Extension::Vti, &app::VtkSeries::grid},
-      {"Particles.pvd", "Particles.", io::Extension::Vtu, &app::VtkSeries::particles},
+      {io::RealizationFile::NetworkVtk, &app::VtkSeries::network},
+      {io::RealizationFile::GridVtk, &app::VtkSeries::grid},
+      {io::RealizationFile::ParticlesVtk, &app::VtkSeries::particles},
   };
   std::error_code error;
   bool written = false;
-  for (const Kind& kind : kKinds) written = written || fs::exists(folder / kind.seriesFile, error);
+  for (const Kind& kind : kKinds) {
+    written = written || fs::exists(folder / io::seriesFileName(kind.dataSet), error);
+  }
   if (!written) return;
   app::VtkSeries series;
   for (int number = 1; number <= lastReached; ++number) {
@@ -180,14 +180,15 @@ void gatherVtkSeries(const fs::path& folder, int lastReached,
       continue;
     }
     for (const Kind& kind : kKinds) {
-      const std::string dataSet = io::realizationFileName(kind.prefix, number, kind.extension);
+      const std::string dataSet = io::realizationFileName(kind.dataSet, number);
       if (fs::exists(folder / dataSet, error)) (series.*kind.realizations).push_back(number);
     }
   }
   for (const Kind& kind : kKinds) {
-    const fs::path file = folder / kind.seriesFile;
+    const std::string seriesFile = io::seriesFileName(kind.dataSet);
+    const fs::path file = folder / seriesFile;
     if ((series.*kind.realizations).empty() && side && fs::exists(file, error)) {
-      fs::rename(file, *side / kind.seriesFile, error);
+      fs::rename(file, *side / seriesFile, error);
       if (error) {
         throw Error(ErrorKind::Output, file.string() + ": cannot move it to " + side->string() +
                                            " (" + error.message() + ")");

@@ -3,15 +3,15 @@
 
 #include <array>
 #include <system_error>
-#include <utility>
 
 #include "io/file_names.hpp"
 
 namespace fracflow::study {
 namespace {
 
-// Every file a realization writes by the table of io/file_names.hpp.
-constexpr std::array<io::RealizationFile, 17> kResultFiles = {
+// Every file a realization writes by the table of io/file_names.hpp, the ParaView data sets
+// of fracflow --vtk included.
+constexpr std::array<io::RealizationFile, 20> kResultFiles = {
     io::RealizationFile::Fractures, io::RealizationFile::Segments,
     io::RealizationFile::DfnMatrix, io::RealizationFile::DfnRhs,
     io::RealizationFile::NoConDfn,  io::RealizationFile::Backbone,
@@ -20,15 +20,9 @@ constexpr std::array<io::RealizationFile, 17> kResultFiles = {
     io::RealizationFile::DfnCurve,  io::RealizationFile::GridMatrix,
     io::RealizationFile::GridRhs,   io::RealizationFile::NoConGrid,
     io::RealizationFile::GridHeads, io::RealizationFile::GridFlow,
-    io::RealizationFile::GridCurve,
+    io::RealizationFile::GridCurve, io::RealizationFile::NetworkVtk,
+    io::RealizationFile::GridVtk,   io::RealizationFile::ParticlesVtk,
 };
-
-// The ParaView data sets of fracflow --vtk, one per realization and kind.
-constexpr std::array<std::pair<std::string_view, io::Extension>, 3> kDataSets = {{
-    {"Network.", io::Extension::Vtu},
-    {"Grid.", io::Extension::Vti},
-    {"Particles.", io::Extension::Vtu},
-}};
 
 bool present(const std::filesystem::path& path) {
   std::error_code error;
@@ -41,9 +35,6 @@ std::vector<std::string> resultFilesOf(const std::filesystem::path& folder, int 
   std::vector<std::string> names;
   for (const io::RealizationFile file : kResultFiles) {
     names.push_back(io::realizationFileName(file, realizationNumber));
-  }
-  for (const auto& [prefix, extension] : kDataSets) {
-    names.push_back(io::realizationFileName(prefix, realizationNumber, extension));
   }
   std::erase_if(names, [&](const std::string& name) { return !present(folder / name); });
   return names;

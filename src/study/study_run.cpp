@@ -186,8 +186,12 @@ class StudyRun {
 
 int StudyRun::run() {
   int status = app::kExitSuccess;
+  // The banner first, before any progress line.
+  setup_.console.flush();
+  setup_.console.sink().flush();
   while (head_ <= range_.last && !stopped_) {
     while (mayLaunch()) launch();
+    drawProgress();
     {
       std::unique_lock lock(signal_.mutex);
       signal_.wake.wait_for(lock, kTick, [this] { return signal_.finishedCount != seenFinished_; });
@@ -383,7 +387,7 @@ void StudyRun::writeEndLine(int status) {
 }
 
 void StudyRun::drawProgress() {
-  if (!setup_.showProgress) return;
+  if (!setup_.showProgress || stopped_) return;
   Progress progress;
   progress.done = head_ - range_.first;
   progress.total = range_.last - range_.first + 1;

@@ -32,7 +32,7 @@ TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {
   }
   // Three realizations; grdfl and dfntr off.
   const std::optional<std::string> note = earlierResultsNote(
-      optionsWith({{"numberruns", "3"}, {"dfntr", "2"}, {"grdfl", "2"}}), dir.path());
+      optionsWith({{"numberruns", "3"}, {"dfntr", "2"}, {"grdfl", "2"}}), false, dir.path());
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(*note,
             "result files of an earlier run are in this folder\n"
@@ -42,12 +42,45 @@ TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {
             "NoConGrd.0002.txt, Particles_last_location.0001.txt, ag.0001.txt)");
 }
 
+TEST(EarlierResults, KnowsTheParaViewFiles) {
+  TempDir dir;
+  for (const char* name :
+       {"Network.0001.vtu", "Grid.0002.vti", "Particles.0001.vtu", "Network.pvd", "Grid.pvd",
+        // Not result files: a wrong extension, another series name.
+        "Network.0001.vti", "Grid.0002.vtu", "Study.pvd"}) {
+    writeFile(dir.path() / name, "");
+  }
+  struct Case {
+    const char* what;
+    bool writeVtk;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"without --vtk they all stay", false,
+       "result files of an earlier run are in this folder\n"
+       "  left as they are, not results of this run: 5 files (Grid.0002.vti, Grid.pvd, "
+       "Network.0001.vtu, Network.pvd, Particles.0001.vtu)"},
+      {"with --vtk, grdcp off: the grid's stay", true,
+       "result files of an earlier run are in this folder\n"
+       "  replaced when their realization writes them: 3 files (Network.0001.vtu, Network.pvd, "
+       "Particles.0001.vtu)\n"
+       "  left as they are, not results of this run: 2 files (Grid.0002.vti, Grid.pvd)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> note = earlierResultsNote(
+        optionsWith({{"numberruns", "2"}, {"grdcp", "2"}}), c.writeVtk, dir.path());
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(*note, c.note);
+  }
+}
+
 TEST(EarlierResults, ListsAFewNamesOfALongList) {
   TempDir dir;
   for (int k = 1; k <= 9; ++k)
     writeFile(dir.path() / ("DFN_flow.000" + std::to_string(k) + ".txt"), "");
   const std::optional<std::string> note =
-      earlierResultsNote(optionsWith({{"numberruns", "0"}}), dir.path());
+      earlierResultsNote(optionsWith({{"numberruns", "0"}}), false, dir.path());
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(*note,
             "result files of an earlier run are in this folder\n"
@@ -62,8 +95,8 @@ TEST(EarlierResults, ARangeLeavesOutTheOtherRealizationsOfTheStudy) {
     writeFile(dir.path() / name, "");
   }
   // Realizations 2-3 of 4: 0001 belongs to another part of the study, 0005 to none.
-  const std::optional<std::string> note =
-      earlierResultsNote(optionsWith({{"numberruns", "4"}}), dir.path(), RealizationRange{2, 3});
+  const std::optional<std::string> note = earlierResultsNote(
+      optionsWith({{"numberruns", "4"}}), false, dir.path(), RealizationRange{2, 3});
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(*note,
             "result files of an earlier run are in this folder\n"
@@ -74,8 +107,8 @@ TEST(EarlierResults, ARangeLeavesOutTheOtherRealizationsOfTheStudy) {
 TEST(EarlierResults, NothingForAFolderWithoutResults) {
   TempDir dir;
   writeFile(dir.path() / "Network_data.0001.txt", "");
-  EXPECT_FALSE(earlierResultsNote(optionsWith({}), dir.path()).has_value());
-  EXPECT_FALSE(earlierResultsNote(optionsWith({}), dir.path() / "missing").has_value());
+  EXPECT_FALSE(earlierResultsNote(optionsWith({}), false, dir.path()).has_value());
+  EXPECT_FALSE(earlierResultsNote(optionsWith({}), false, dir.path() / "missing").has_value());
 }
 
 TEST(EarlierResults, ASecondRunInTheSameFolderNotesTheFirstRunsFilesOnly) {

@@ -10,7 +10,7 @@ stopped by their process ids, also when a check fails.
 
 Needs root (slurmd runs jobs as their user) and slurm-wlm (scripts/install-deps installs it);
 without them it says why and exits 77, which ctest shows as skipped, unless
-FRACFLOW_REQUIRE_SLURM=1 (CI) makes that a failure.
+FRACFLOW_REQUIRE_SLURM=1 (scripts/test as root, as in CI) makes that a failure.
 """
 import filecmp
 import os

@@ -89,13 +89,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, JobsRun, ::testing::ValuesIn(endToEndCaseNames()
                            return param.param;
                          });
 
-// rand_iso_sparse as a study of four realizations, its two networks in turn.
+// rand_iso_sparse as a study of four realizations, its two networks in turn, the second one
+// first: realizations 1 and 3 run its network 0002, 2 and 4 its network 0001.
 void stageFourRealizations(const fs::path& folder, const ParameterValues& values) {
   ParameterValues all = values;
   all["numberruns"] = "4";
   stageCase("rand_iso_sparse", folder, all);
-  fs::copy_file(folder / "Network_data.0002.txt", folder / "Network_data.0003.txt");
-  fs::copy_file(folder / "Network_data.0001.txt", folder / "Network_data.0004.txt");
+  fs::rename(folder / "Network_data.0001.txt", folder / "Network_data.0004.txt");
+  fs::rename(folder / "Network_data.0002.txt", folder / "Network_data.0001.txt");
+  fs::copy_file(folder / "Network_data.0001.txt", folder / "Network_data.0003.txt");
+  fs::copy_file(folder / "Network_data.0004.txt", folder / "Network_data.0002.txt");
 }
 
 TEST(Jobs, EveryEarlyEndAndEveryOptionGivesTheSequentialBytes) {
@@ -103,15 +106,16 @@ TEST(Jobs, EveryEarlyEndAndEveryOptionGivesTheSequentialBytes) {
     const char* what;
     ParameterValues values;
     std::vector<std::string> options;
+    int realizations;  // the realizations the run shows
   };
   // Realization 1 (network 0002) needs 131 MINRES steps, realization 2 (network 0001) 158: a
   // maxit between them ends the run in realization 2 with its non-convergence file, which the
   // diagnostics name as in the study folder.
   const Case cases[] = {
-      {"MINRES stops in realization 2", {{"maxit", "140"}, {"grdcp", "2"}}, {}},
-      {"ParaView files", {}, {"--vtk"}},
-      {"ParaView files up to an early end", {{"maxit", "140"}, {"grdcp", "2"}}, {"--vtk"}},
-      {"direct solver", {}, {"--solver", "direct"}},
+      {"MINRES stops in realization 2", {{"maxit", "140"}, {"grdcp", "2"}}, {}, 2},
+      {"ParaView files", {}, {"--vtk"}, 4},
+      {"ParaView files up to an early end", {{"maxit", "140"}, {"grdcp", "2"}}, {"--vtk"}, 2},
+      {"direct solver", {}, {"--solver", "direct"}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,6 +124,10 @@ TEST(Jobs, EveryEarlyEndAndEveryOptionGivesTheSequentialBytes) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--jobs", "1"});
     const Outcome sequential = runIn(sequentialDir.path(), args);
+    const std::string header = "RELIAZATION NUMBER = ";
+    EXPECT_NE(sequential.run.out.find(header + std::to_string(c.realizations)), std::string::npos);
+    EXPECT_EQ(sequential.run.out.find(header + std::to_string(c.realizations + 1)),
+              std::string::npos);
     for (const char* jobs : {"2", "4"}) {
       SCOPED_TRACE(std::string("--jobs ") + jobs);
       TempDir work;
@@ -131,6 +139,29 @@ TEST(Jobs, EveryEarlyEndAndEveryOptionGivesTheSequentialBytes) {
       EXPECT_EQ(withoutTimes(outcome.run.err), withoutTimes(sequential.run.err));
       EXPECT_EQ(firstDifference(outcome.folder, sequential.folder), "");
     }
+  }
+}
+
+TEST(Jobs, MessagesNameFilesAsInTheStudyFolderGiven) {
+  // Realization 2 stops at maxit; its diagnostics name its non-convergence file by the study
+  // folder given on the command line, never by the staging folder it was written in.
+  TempDir elsewhere;
+  std::string sequentialErr;
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    TempDir study;
+    stageFourRealizations(study.path(), {{"maxit", "140"}, {"grdcp", "2"}});
+    const RunResult run = runFracflow(elsewhere.path(), {"--jobs", jobs, study.path().string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    // The temporary folder's own name as "S".
+    std::string err = run.err;
+    const std::string folder = study.path().string();
+    for (std::size_t at = err.find(folder); at != std::string::npos; at = err.find(folder, at)) {
+      err.replace(at, folder.size(), "S");
+    }
+    EXPECT_NE(err.find("S/NoConDFN.0002.txt records it"), std::string::npos) << err;
+    if (sequentialErr.empty()) sequentialErr = err;
+    EXPECT_EQ(err, sequentialErr);
   }
 }
 

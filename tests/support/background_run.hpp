@@ -27,6 +27,8 @@ class BackgroundRun {
   RunResult wait();
   // The signal that ended the run, 0 when it exited (after wait).
   int endSignal() const { return endSignal_; }
+  // The file standard output goes to, to follow the run while it goes.
+  const std::filesystem::path& outPath() const { return outPath_; }
 
  private:
   std::filesystem::path outPath_;
