@@ -57,7 +57,8 @@ struct Slot {
   }
 
   int number;
-  fs::path staging;  // empty: it writes straight into the study folder
+  fs::path staging;             // empty: it writes straight into the study folder
+  bool overlapMethods = false;  // its grid flow on a second thread, for a core left idle
   Transcript transcript;
   TranscriptBuffer consoleBuffer{transcript, Channel::Console};
   TranscriptBuffer diagnosticsBuffer{transcript, Channel::Diagnostics};
@@ -89,7 +90,8 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             setup.timingReport != nullptr ? &slot.timings : nullptr,
                                             keepTables,
                                             setup.solver,
-                                            setup.temporaries};
+                                            setup.temporaries,
+                                            slot.overlapMethods};
     try {
       slot.result = app::runRealization(options, realization);
     } catch (...) {
@@ -260,6 +262,9 @@ void StudyRun::launch() {
     }
     slot->staging = *staging;
   }
+  // When fewer realizations are left to start than there are jobs, a core would stay idle:
+  // the realization then runs its grid flow beside its DFN flow on a second thread.
+  slot->overlapMethods = setup_.jobs > 1 && range_.last - next_ + 1 < setup_.jobs;
   Slot& started = *slot;
   slots_.emplace(next_, std::move(slot));
   ++next_;
