@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/message_text.hpp"
+
 namespace fracflow::io {
 namespace {
 
@@ -22,18 +24,7 @@ sigset_t interruptSignals() {
 }
 
 // Ascending numbers as runs: "1-3, 5, 7-8".
-std::string runsOf(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(numbers[i]);
-    if (j > i) text += "-" + std::to_string(numbers[j]);
-    i = j + 1;
-  }
-  return text;
-}
+std::string runsOf(const std::vector<int>& numbers) { return numberRuns(numbers, ", "); }
 
 void writeAll(int fd, const std::string& text) {
   std::size_t done = 0;

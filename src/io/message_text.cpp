@@ -1,4 +1,4 @@
-// Escaping for messages.
+// Escaping for messages, and the number lists they show.
 #include "io/message_text.hpp"
 
 namespace fracflow::io {
@@ -75,6 +75,19 @@ std::string quotedToken(std::string_view token) {
   out += printable(token.substr(0, kShownBytes));
   out += token.size() > kShownBytes ? "...'" : "'";
   return out;
+}
+
+std::string numberRuns(const std::vector<int>& numbers, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!text.empty()) text += separator;
+    text += std::to_string(numbers[i]);
+    if (j > i) text += "-" + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return text;
 }
 
 }  // namespace fracflow::io

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fracflow::io {
 
@@ -20,5 +21,9 @@ std::string printable(std::string_view text);
 // kShownBytes bytes followed by "..." when it is longer.
 inline constexpr std::size_t kShownBytes = 24;
 std::string quotedToken(std::string_view token);
+
+// Ascending numbers with their runs joined, the parts separated by separator:
+// {1, 2, 3, 5} gives "1-3, 5" with ", ", and "1-3,5" with "," (the form sbatch --array takes).
+std::string numberRuns(const std::vector<int>& numbers, std::string_view separator);
 
 }  // namespace fracflow::io

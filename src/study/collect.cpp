@@ -84,19 +84,8 @@ CollectPlan planCollect(const std::vector<std::optional<PartRecord>>& records,
   return plan;
 }
 
-// "2, 5-7": ascending numbers with their runs joined.
-std::string rangesText(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    if (!text.empty()) text += ",";
-    text += std::to_string(numbers[i]);
-    if (j > i) text += "-" + std::to_string(numbers[j]);
-    i = j + 1;
-  }
-  return text;
-}
+// "2,5-7": ascending numbers with their runs joined, as sbatch --array takes them.
+std::string rangesText(const std::vector<int>& numbers) { return io::numberRuns(numbers, ","); }
 
 std::string realizationsText(const std::vector<int>& numbers) {
   return (numbers.size() == 1 ? "realization " : "realizations ") + rangesText(numbers);
