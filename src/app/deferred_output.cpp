@@ -39,8 +39,7 @@ void DeferredOutput::giveOut(const Realization& realization) {
         realization.console.write(std::string_view(piece.text));
         break;
       case Kind::Note:
-        realization.console.flush();
-        realization.console.sink().flush();
+        realization.console.flushThrough();
         realization.setup.diagnostics << piece.text;
         break;
       case Kind::Write:

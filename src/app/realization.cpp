@@ -38,8 +38,7 @@ void printHeader(io::TextStream& console, int realizationNumber) {
 }  // namespace
 
 void Realization::diagnostic(std::string_view message) const {
-  console.flush();
-  console.sink().flush();
+  console.flushThrough();
   setup.diagnostics << "fracflow: " << message << '\n';
 }
 

@@ -87,15 +87,13 @@ RunStart startRun(const RunSetup& setup) {
                                       std::to_string(runOptions.numberruns));
   }
   if (const auto note = solverSettingsNote(runOptions)) {
-    console.flush();
-    console.sink().flush();
+    console.flushThrough();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
   if (const auto note =
           earlierResultsNote(runOptions, setup.writeVtk, setup.folder.empty() ? "." : setup.folder,
                              setup.realizations)) {
-    console.flush();
-    console.sink().flush();
+    console.flushThrough();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
 

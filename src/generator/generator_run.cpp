@@ -79,8 +79,7 @@ void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
                     " (at most 1e-5 domainL)");
     }
     console.line();
-    console.flush();
-    console.sink().flush();
+    console.flushThrough();
     if (k == 1 || network.pieces.size() > largest) {
       largest = network.pieces.size();
       largestFile = name;

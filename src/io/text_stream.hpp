@@ -43,6 +43,12 @@ class TextStream {
 
   // Hands the buffered text to the sink (without flushing the sink itself).
   void flush();
+  // Hands the buffered text to the sink and flushes the sink: before text goes to another
+  // stream that may share its terminal, so that the two come out in order.
+  void flushThrough() {
+    flush();
+    sink_.flush();
+  }
   std::ostream& sink() { return sink_; }
 
  private:

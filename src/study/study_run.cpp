@@ -189,8 +189,7 @@ class StudyRun {
 int StudyRun::run() {
   int status = app::kExitSuccess;
   // The banner first, before any progress line.
-  setup_.console.flush();
-  setup_.console.sink().flush();
+  setup_.console.flushThrough();
   while (head_ <= range_.last && !stopped_) {
     while (mayLaunch()) launch();
     drawProgress();
@@ -216,8 +215,7 @@ int StudyRun::run() {
         break;
       }
     }
-    setup_.console.flush();
-    setup_.console.sink().flush();
+    setup_.console.flushThrough();
     drawProgress();
   }
   clearProgress();
@@ -254,8 +252,7 @@ void StudyRun::launch() {
       // Then each realization runs in place when its turn comes, one after another.
       stagingFailed_ = true;
       clearProgress();
-      setup_.console.flush();
-      setup_.console.sink().flush();
+      setup_.console.flushThrough();
       setup_.diagnostics << "fracflow: cannot make a staging folder in " << folderOrDot().string()
                          << " (" << reason << "); the realizations run one after another\n";
       return;
@@ -298,8 +295,7 @@ void StudyRun::handOnDiagnostics(Slot& slot, bool whole) {
   slot.pendingDiagnostics.erase(0, size);
   if (!slot.staging.empty()) text = asInStudyFolder(std::move(text), slot.staging, setup_.folder);
   clearProgress();
-  setup_.console.flush();
-  setup_.console.sink().flush();
+  setup_.console.flushThrough();
   setup_.diagnostics << text;
   setup_.diagnostics.flush();
   slot.diagnostics += text;
@@ -326,8 +322,7 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
   if (setup_.timingReport != nullptr) {
     // After the console lines of the realization, when both go to one terminal.
     clearProgress();
-    setup_.console.flush();
-    setup_.console.sink().flush();
+    setup_.console.flushThrough();
     io::TextStream report(*setup_.timingReport);
     app::writeTimingReport(report, slot.timings, app::SolverIterations{result.minres, result.bicg},
                            slot.number);
@@ -385,8 +380,7 @@ void StudyRun::writeEndLine(int status) {
     }
     line += " were skipped, their network data files could not be read (see above)";
   }
-  setup_.console.flush();
-  setup_.console.sink().flush();
+  setup_.console.flushThrough();
   setup_.diagnostics << line << '\n';
   setup_.diagnostics.flush();
 }
