@@ -1,5 +1,6 @@
-// fracgen: draws the fracture networks of a parameter file's realizations and writes them
-// as the network data files fracflow reads. Maps errors to exit statuses.
+// fracgen: draws the fracture networks of a parameter file's realizations, or nodes a fracture
+// trace map, and writes them as the network data files fracflow reads. Maps errors to exit
+// statuses.
 #include <unistd.h>
 
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "generator/command_line.hpp"
 #include "generator/generator_run.hpp"
+#include "generator/trace_run.hpp"
 #include "io/error.hpp"
 #include "io/interrupt_watch.hpp"
 #include "io/message_text.hpp"
@@ -60,7 +62,11 @@ int main(int argc, char** argv) {
   {
     fracflow::io::TextStream console(std::cout);
     try {
-      fracflow::generator::runGenerator(settings, console, progress, &temporaries);
+      if (settings.traces.empty()) {
+        fracflow::generator::runGenerator(settings, console, progress, &temporaries);
+      } else {
+        fracflow::generator::runTraceMap(settings, console, &temporaries);
+      }
     } catch (const fracflow::Error& error) {
       console.flush();
       std::cout.flush();

@@ -18,6 +18,8 @@ namespace {
 // or joins them in its tiny-segment pass.
 constexpr double kTinyFraction = 1e-5;
 
+}  // namespace
+
 RunOptions loadOptions(const std::string& path) {
   std::string reason;
   std::optional<options::ParameterFile> file = options::readParameterFile(path, &reason);
@@ -36,20 +38,51 @@ std::string outputPath(const GeneratorSettings& settings, const std::string& nam
   return (std::filesystem::path(settings.outputDir) / name).string();
 }
 
-}  // namespace
+void createOutputFolder(const GeneratorSettings& settings) {
+  if (settings.outputDir.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(settings.outputDir, error);
+  if (error) {
+    throw Error(ErrorKind::Output,
+                settings.outputDir + ": cannot create the output folder (" + error.message() + ")");
+  }
+}
+
+void reportNetworkFile(io::TextStream& console, const std::string& name, int count,
+                       std::string_view what, const std::vector<Piece>& pieces,
+                       const NetworkLaw& law) {
+  std::size_t tiny = 0;
+  for (const Piece& piece : pieces) {
+    if (segmentLength(piece.segment) <= kTinyFraction * law.domainL) ++tiny;
+  }
+  console.write(name, ": ", count, " ", what, ", ", pieces.size(), " pieces, segment density ",
+                pieceDensity(pieces, law));
+  if (tiny > 0) {
+    console.write(", ", tiny, tiny == 1 ? " tiny piece" : " tiny pieces",
+                  " (at most 1e-5 domainL)");
+  }
+  console.line();
+  console.flushThrough();
+}
+
+void reportMeetFracs(io::TextStream& console, std::size_t largest, const std::string& largestFile,
+                     int meetFracs, const std::string& parameterFile) {
+  console.line("Largest piece count: ", largest, " (", largestFile,
+               "); set meet_fracs (line 13) to ", largest, " to read every piece");
+  if (static_cast<long long>(meetFracs) < static_cast<long long>(largest)) {
+    console.line("meet_fracs is ", meetFracs, " in ", parameterFile,
+                 ": fracflow reads only the first ", meetFracs, " pieces of a file");
+  } else {
+    console.line("meet_fracs is ", meetFracs, " in ", parameterFile,
+                 ": fracflow reads every piece");
+  }
+}
 
 void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
                   const ProgressReport& progress, io::TemporaryFiles* temporaries) {
   const RunOptions options = loadOptions(settings.parameterFile);
   const NetworkLaw law = makeNetworkLaw(options, settings.parameterFile);
-  if (!settings.outputDir.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(settings.outputDir, error);
-    if (error) {
-      throw Error(ErrorKind::Output, settings.outputDir + ": cannot create the output folder (" +
-                                         error.message() + ")");
-    }
-  }
+  createOutputFolder(settings);
   if (options.numberruns < 1) {
     console.line("numberruns is ", options.numberruns, ": there is no network to write");
     return;
@@ -68,33 +101,13 @@ void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
     if (temporaries != nullptr) temporaries->realizationCompleted(k);
     if (progress) progress("");
 
-    std::size_t tiny = 0;
-    for (const Piece& piece : network.pieces) {
-      if (segmentLength(piece.segment) <= kTinyFraction * law.domainL) ++tiny;
-    }
-    console.write(name, ": ", network.fractureCount, " fractures, ", network.pieces.size(),
-                  " pieces, segment density ", pieceDensity(network.pieces, law));
-    if (tiny > 0) {
-      console.write(", ", tiny, tiny == 1 ? " tiny piece" : " tiny pieces",
-                    " (at most 1e-5 domainL)");
-    }
-    console.line();
-    console.flushThrough();
+    reportNetworkFile(console, name, network.fractureCount, "fractures", network.pieces, law);
     if (k == 1 || network.pieces.size() > largest) {
       largest = network.pieces.size();
       largestFile = name;
     }
   }
-  console.line("Largest piece count: ", largest, " (", largestFile,
-               "); set meet_fracs (line 13) to ", largest, " to read every piece");
-  const auto meetFracs = static_cast<long long>(options.meet_fracs);
-  if (meetFracs < static_cast<long long>(largest)) {
-    console.line("meet_fracs is ", options.meet_fracs, " in ", settings.parameterFile,
-                 ": fracflow reads only the first ", options.meet_fracs, " pieces of a file");
-  } else {
-    console.line("meet_fracs is ", options.meet_fracs, " in ", settings.parameterFile,
-                 ": fracflow reads every piece");
-  }
+  reportMeetFracs(console, largest, largestFile, options.meet_fracs, settings.parameterFile);
 }
 
 }  // namespace fracflow::generator

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "generator/crossing_search.hpp"
 #include "generator/domain_clip.hpp"
@@ -47,15 +48,15 @@ Error vanishingFractures(const NetworkLaw& law, double draws) {
 
 }  // namespace
 
-std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
-                                  const std::vector<double>& perms, const NetworkLaw& law,
-                                  std::size_t* crossingCount) {
-  const std::vector<Crossing> crossings = findCrossings(fractures, law.domainL, law.domainW);
-  if (crossingCount != nullptr) *crossingCount = crossings.size();
+Noding nodeFractures(const std::vector<LineSegment>& fractures, const std::vector<double>& perms,
+                     const NetworkLaw& law, const std::vector<Touch>& touches) {
+  Noding noding;
+  noding.crossings = findCrossings(fractures, law.domainL, law.domainW);
+  const std::vector<Crossing>& crossings = noding.crossings;
   const std::size_t n = fractures.size();
 
   // Points 2f and 2f + 1 are the ends of fracture f; point 2n + k is crossing k.
-  std::vector<Point> points;
+  std::vector<Point>& points = noding.points;
   points.reserve(2 * n + crossings.size());
   for (const LineSegment& s : fractures) {
     points.push_back(s.a);
@@ -63,8 +64,8 @@ std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
   }
   for (const Crossing& c : crossings) points.push_back(c.point);
   FRACFLOW_CHECK(points.size() < static_cast<std::size_t>(std::numeric_limits<int>::max()));
-  const std::vector<int> representative =
-      mergePoints(points, {law.domainL, law.domainW, law.mergeDistance});
+  noding.representative = mergePoints(points, {law.domainL, law.domainW, law.mergeDistance});
+  const std::vector<int>& representative = noding.representative;
 
   // The crossings along each fracture, by position (then by point index, for ties).
   struct Stop {
@@ -76,6 +77,10 @@ std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
     ++start[static_cast<std::size_t>(c.first) + 1];
     ++start[static_cast<std::size_t>(c.second) + 1];
   }
+  for (const Touch& touch : touches) {
+    FRACFLOW_CHECK(touch.point >= 0 && static_cast<std::size_t>(touch.point) < 2 * n);
+    ++start[static_cast<std::size_t>(touch.fracture) + 1];
+  }
   for (std::size_t f = 1; f <= n; ++f) start[f] += start[f - 1];
   std::vector<Stop> stops(start.back());
   std::vector<std::size_t> fill(start.begin(), start.end() - 1);
@@ -85,9 +90,12 @@ std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
     stops[fill[static_cast<std::size_t>(c.first)]++] = {c.tFirst, point};
     stops[fill[static_cast<std::size_t>(c.second)]++] = {c.tSecond, point};
   }
+  for (const Touch& touch : touches) {
+    stops[fill[static_cast<std::size_t>(touch.fracture)]++] = {touch.t, touch.point};
+  }
 
-  std::vector<Piece> pieces;
-  pieces.reserve(n + 2 * crossings.size());
+  std::vector<Piece>& pieces = noding.pieces;
+  pieces.reserve(n + 2 * crossings.size() + touches.size());
   for (std::size_t f = 0; f < n; ++f) {
     const auto begin = stops.begin() + static_cast<std::ptrdiff_t>(start[f]);
     const auto end = stops.begin() + static_cast<std::ptrdiff_t>(start[f + 1]);
@@ -107,7 +115,15 @@ std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
     for (auto stop = begin; stop != end; ++stop) emit(stop->point);
     emit(static_cast<int>(2 * f + 1));
   }
-  return pieces;
+  return noding;
+}
+
+std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
+                                  const std::vector<double>& perms, const NetworkLaw& law,
+                                  std::size_t* crossingCount) {
+  Noding noding = nodeFractures(fractures, perms, law);
+  if (crossingCount != nullptr) *crossingCount = noding.crossings.size();
+  return std::move(noding.pieces);
 }
 
 GeneratedNetwork generateNetwork(const NetworkLaw& law, std::uint64_t seed, int realizationNumber,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/crossing_search.hpp"
 #include "generator/line_segment.hpp"
 #include "generator/network_law.hpp"
 
@@ -47,6 +48,28 @@ using ProgressReport = std::function<void(std::string_view)>;
 // kRejectedDrawFactor).
 GeneratedNetwork generateNetwork(const NetworkLaw& law, std::uint64_t seed, int realizationNumber,
                                  const ProgressReport& progress = {});
+
+// An end of one fracture placed on another one (a junction that the crossing search may miss
+// by a rounding): fracture `fracture` is split there too, at the end's own point. point is the
+// index of the end among the fractures' ends: 2g for end a of fracture g, 2g + 1 for end b.
+struct Touch {
+  int fracture = 0;
+  double t = 0.0;  // position along fracture, for the order of its stops
+  int point = 0;
+};
+
+// The fractures split at their crossings and touches. points holds the ends of the fractures
+// (2f, 2f + 1), then crossing k at 2n + k; representative gives, for each point, the point
+// written for it (see mergePoints), so pieces meeting there share it exactly.
+struct Noding {
+  std::vector<Piece> pieces;
+  std::vector<Crossing> crossings;
+  std::vector<Point> points;
+  std::vector<int> representative;
+};
+
+Noding nodeFractures(const std::vector<LineSegment>& fractures, const std::vector<double>& perms,
+                     const NetworkLaw& law, const std::vector<Touch>& touches = {});
 
 // Splits clipped fractures at their crossings; exposed for the tests.
 std::vector<Piece> splitFractures(const std::vector<LineSegment>& fractures,
