@@ -11,6 +11,7 @@
 
 #include "generator/command_line.hpp"
 #include "generator/generator_run.hpp"
+#include "generator/trace_map.hpp"
 #include "generator/trace_run.hpp"
 #include "io/error.hpp"
 #include "io/interrupt_watch.hpp"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
       if (settings.traces.empty()) {
         fracflow::generator::runGenerator(settings, console, progress, &temporaries);
       } else {
-        fracflow::generator::runTraceMap(settings, console, &temporaries);
+        fracflow::generator::runTraceMap(settings, console, fracflow::generator::readOgrTraceMap,
+                                         &temporaries);
       }
     } catch (const fracflow::Error& error) {
       console.flush();

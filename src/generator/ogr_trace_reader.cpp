@@ -1,11 +1,13 @@
 // Trace maps in GIS formats (shapefiles, GeoPackages and the other vector formats GDAL reads),
-// through OGR's C interface. Built into its own library, which only fracgen and the tests
-// link, so that fracflow does not load GDAL.
+// through OGR's C interface.
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "generator/trace_map.hpp"
 #include "io/error.hpp"

@@ -2,6 +2,7 @@
 // the place in the file it came from, for messages.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,13 +35,20 @@ struct TraceMap {
 TraceMap parseTraceText(std::string_view text, std::string_view fileName,
                         std::string_view permColumn);
 
-// Reads a trace map file: a shapefile, GeoPackage or any other vector format through GDAL's
-// OGR (the line layer named by layer, or the first layer when layer is empty), a text file
-// (.csv, .txt, .tsv, .dat or no extension) through parseTraceText.
-TraceMap readTraceMap(const std::string& path, std::string_view layer, std::string_view permColumn);
+// A reader of vector data sets (path, layer, permeability field), such as readOgrTraceMap.
+using VectorMapReader = std::function<TraceMap(const std::string& path, std::string_view layer,
+                                               std::string_view permColumn)>;
+
+// Reads a trace map file: a text file (.csv, .txt, .tsv, .dat or no extension) through
+// parseTraceText, anything else (a shapefile, a GeoPackage) through readVector, which reads the
+// line layer named by layer, or the first layer when layer is empty.
+TraceMap readTraceMap(const std::string& path, std::string_view layer, std::string_view permColumn,
+                      const VectorMapReader& readVector);
 
 // A vector data set through GDAL's OGR: every LineString, and every part of a
-// MultiLineString, of the layer's features is a trace (a curve is read as its points).
+// MultiLineString, of the layer's features is a trace (a curve is read as its points). Built
+// into the library fracflow_ogr, which only fracgen and the tests link, so that fracflow does
+// not load GDAL.
 TraceMap readOgrTraceMap(const std::string& path, std::string_view layer,
                          std::string_view permColumn);
 

@@ -175,11 +175,10 @@ class UnionFind {
   std::vector<int> parent_;
 };
 
-// Ends of different traces within the tolerance of each other become one point: the first
-// end of the group that may not move (on a face, cut by the window), else the first snapped
-// onto a trace, else the first.
-void joinNearEnds(std::vector<Edge>& edges, std::vector<End>& ends, double tolerance) {
-  UnionFind groups(ends.size());
+// The pairs (i < j) of ends of different traces within the tolerance of each other.
+std::vector<std::pair<int, int>> nearEndPairs(std::vector<Edge>& edges,
+                                              const std::vector<End>& ends, double tolerance) {
+  std::vector<std::pair<int, int>> pairs;
   std::map<std::pair<std::int64_t, std::int64_t>, std::vector<int>> cells;
   auto cellOf = [&](const Point& p) {
     return std::make_pair(static_cast<std::int64_t>(std::floor(p.x / tolerance)),
@@ -190,6 +189,7 @@ void joinNearEnds(std::vector<Edge>& edges, std::vector<End>& ends, double toler
   }
   for (std::size_t i = 0; i < ends.size(); ++i) {
     const Point p = endPoint(edges, ends[i]);
+    const int trace = edges[static_cast<std::size_t>(ends[i].edge)].trace;
     const auto [cx, cy] = cellOf(p);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
@@ -198,17 +198,23 @@ void joinNearEnds(std::vector<Edge>& edges, std::vector<End>& ends, double toler
         for (const int j : it->second) {
           if (j <= static_cast<int>(i)) continue;
           const End& other = ends[static_cast<std::size_t>(j)];
-          if (edges[static_cast<std::size_t>(other.edge)].trace ==
-              edges[static_cast<std::size_t>(ends[i].edge)].trace) {
-            continue;
-          }
+          if (edges[static_cast<std::size_t>(other.edge)].trace == trace) continue;
           if (distance(p, endPoint(edges, other)) <= tolerance) {
-            groups.unite(static_cast<int>(i), j);
+            pairs.emplace_back(static_cast<int>(i), j);
           }
         }
       }
     }
   }
+  return pairs;
+}
+
+// Ends of different traces within the tolerance of each other become one point: the first
+// end of the group that may not move (on a face, cut by the window), else the first snapped
+// onto a trace, else the first.
+void joinNearEnds(std::vector<Edge>& edges, std::vector<End>& ends, double tolerance) {
+  UnionFind groups(ends.size());
+  for (const auto& [i, j] : nearEndPairs(edges, ends, tolerance)) groups.unite(i, j);
   auto rank = [&](const End& end) { return !end.free ? 0 : end.onEdge >= 0 ? 1 : 2; };
   std::vector<int> anchor(ends.size(), -1);
   for (std::size_t i = 0; i < ends.size(); ++i) {
@@ -282,18 +288,19 @@ TraceNetwork nodeTraceMap(const TraceMap& map, const MapWindow& window, double s
 
   TraceNetwork network;
   if (snap > 0.0 && !edges.empty()) {
-    // An end shared exactly with another trace's end is a junction already.
-    std::map<std::pair<double, double>, std::set<int>> tracesAt;
-    for (const End& end : ends) {
-      const Point p = endPoint(edges, end);
-      tracesAt[{p.x, p.y}].insert(edges[static_cast<std::size_t>(end.edge)].trace);
+    // An end near another trace's end (or on it: a junction already) is joined to it below,
+    // not to a trace.
+    std::vector<bool> nearEnd(ends.size(), false);
+    for (const auto& [i, j] : nearEndPairs(edges, ends, snap)) {
+      nearEnd[static_cast<std::size_t>(i)] = true;
+      nearEnd[static_cast<std::size_t>(j)] = true;
     }
     // Targets are taken in the unsnapped map, so the result does not depend on the order.
     const EdgeBuckets buckets(edges, width, height, snap);
     std::vector<std::optional<SnapTarget>> targets(ends.size());
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const Point p = endPoint(edges, ends[i]);
-      if (!ends[i].free || tracesAt[{p.x, p.y}].size() > 1) continue;
+      if (!ends[i].free || nearEnd[i]) continue;
       targets[i] = findSnapTarget(edges, ends[i], p, buckets, snap);
     }
     for (std::size_t i = 0; i < ends.size(); ++i) {

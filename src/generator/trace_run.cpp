@@ -118,9 +118,10 @@ std::string replaceParameterValues(std::string_view text,
 }
 
 void runTraceMap(const GeneratorSettings& settings, io::TextStream& console,
-                 io::TemporaryFiles* temporaries) {
+                 const VectorMapReader& readVector, io::TemporaryFiles* temporaries) {
   const RunOptions options = loadOptions(settings.parameterFile);
-  const TraceMap map = readTraceMap(settings.traces, settings.layer, settings.permColumn);
+  const TraceMap map =
+      readTraceMap(settings.traces, settings.layer, settings.permColumn, readVector);
   const MapWindow window = chooseWindow(settings, map);
   const double snap =
       settings.snap ? *settings.snap : kSnapFraction * std::max(window.width, window.height);

@@ -4,8 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "generator/command_line.hpp"
+#include "generator/trace_map.hpp"
 #include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 
@@ -19,7 +22,8 @@ std::string replaceParameterValues(std::string_view text,
 // Reads the map and the parameter file, checks both, then writes the network files (and, with
 // --set-domain, the parameter file) and the summary to console. An Input error (bad map,
 // parameter file or window) is raised before any file is written.
+// Vector files (not text) are read by readVector.
 void runTraceMap(const GeneratorSettings& settings, io::TextStream& console,
-                 io::TemporaryFiles* temporaries = nullptr);
+                 const VectorMapReader& readVector, io::TemporaryFiles* temporaries = nullptr);
 
 }  // namespace fracflow::generator

@@ -331,9 +331,9 @@ TraceMap parseTraceText(std::string_view text, std::string_view fileName,
   return parseBlankSeparated(lines, first, reader, std::move(map));
 }
 
-TraceMap readTraceMap(const std::string& path, std::string_view layer,
-                      std::string_view permColumn) {
-  if (!isTextFile(path)) return readOgrTraceMap(path, layer, permColumn);
+TraceMap readTraceMap(const std::string& path, std::string_view layer, std::string_view permColumn,
+                      const VectorMapReader& readVector) {
+  if (!isTextFile(path)) return readVector(path, layer, permColumn);
   if (!layer.empty()) {
     throw Error(ErrorKind::Input,
                 path + ": a text file has no layers (--layer " + io::printable(layer) + ")");
