@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "generator/domain_clip.hpp"
+#include "generator/point_merge.hpp"
 #include "io/check.hpp"
 
 namespace fracflow::generator {
@@ -45,6 +46,8 @@ Point otherPoint(const std::vector<Edge>& edges, const End& end) {
   const Edge& e = edges[static_cast<std::size_t>(end.edge)];
   return end.side == 0 ? e.segment.b : e.segment.a;
 }
+
+using PointKey = std::pair<double, double>;
 
 bool samePoint(const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; }
 
@@ -236,6 +239,49 @@ void joinNearEnds(std::vector<Edge>& edges, std::vector<End>& ends, double toler
   }
 }
 
+// fracflow makes a boundary node of every piece end on a face and couples the inner end of a
+// piece with every boundary node at its face end, so a second piece ending at the same point
+// of a face would double the first one's contact with the face; and it adds the flow of a
+// piece ending at a corner to both faces. Water would appear from nowhere in both cases. So a
+// piece end at a corner is moved along the corner's first face in fracflow's order (top,
+// right, bottom, left; the face whose head the corner has), and the ends after the first at
+// one point of a face are moved along that face, each by its own multiple of a step wider
+// than fracflow's windows, alternately to either side. Returns how many ends were moved.
+std::size_t spreadFaceEnds(std::vector<Piece>& pieces, double width, double height) {
+  const double step =
+      2.0 * kLinkMargin * (kWindowOffset + kWindowRelative * std::max(width, height));
+  std::map<PointKey, int> uses;
+  std::size_t moved = 0;
+  for (Piece& piece : pieces) {
+    for (Point* end : {&piece.segment.a, &piece.segment.b}) {
+      Point& p = *end;
+      const bool top = p.y == height;
+      const bool right = p.x == width;
+      const bool bottom = p.y == 0.0;
+      const bool left = p.x == 0.0;
+      if (!top && !right && !bottom && !left) continue;
+      const bool corner = (top || bottom) && (left || right);
+      const int k = uses[{p.x, p.y}]++;
+      if (k == 0 && !corner) continue;
+      // The k-th end after the first goes (k + 1) / 2 steps to one side or the other; a corner
+      // end goes inward.
+      double offset = corner ? (k + 1) * step : ((k + 1) / 2) * step * (k % 2 == 1 ? 1.0 : -1.0);
+      const Point other = end == &piece.segment.a ? piece.segment.b : piece.segment.a;
+      if (segmentLength({p, other}) < 10.0 * std::abs(offset)) continue;  // left as it is
+      if (top || (bottom && !right)) {
+        if (corner && right) offset = -offset;
+        p.x = p.x + offset <= 0.0 || p.x + offset >= width ? p.x - offset : p.x + offset;
+      } else {
+        if (corner && top) offset = -offset;
+        p.y = p.y + offset <= 0.0 || p.y + offset >= height ? p.y - offset : p.y + offset;
+      }
+      ++uses[{p.x, p.y}];
+      ++moved;
+    }
+  }
+  return moved;
+}
+
 }  // namespace
 
 MapWindow boundingWindow(const TraceMap& map) {
@@ -357,6 +403,7 @@ TraceNetwork nodeTraceMap(const TraceMap& map, const MapWindow& window, double s
   }
   network.tracesInWindow = traces.size();
   network.pieces = std::move(noding.pieces);
+  network.faceEndsSetApart = spreadFaceEnds(network.pieces, width, height);
   return network;
 }
 

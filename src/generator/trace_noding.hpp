@@ -28,6 +28,8 @@ struct TraceNetwork {
   std::size_t tracesInWindow = 0;  // traces that left at least one piece
   std::size_t crossings = 0;       // points where two traces cross or meet, per pair of traces
   std::size_t snappedEnds = 0;     // trace ends moved onto another trace or end
+  // Piece ends moved along a face, off a corner or off a point another piece ends at.
+  std::size_t faceEndsSetApart = 0;
 };
 
 // The bounding box of every vertex of the map.
@@ -38,7 +40,9 @@ MapWindow boundingWindow(const TraceMap& map);
 // snap (map units) of another trace: moved along its last edge onto it when the trace stops
 // short of it or runs past it by at most snap (else onto its nearest point), where it
 // becomes a junction; then ends closer than snap to each other become one point (an end on a
-// face or cut by the window stays where it is). snap 0 moves nothing.
+// face or cut by the window stays where it is). snap 0 moves nothing. Piece ends at a corner,
+// and pieces that end at one point of a face, are moved along the face by a few
+// hundred-thousandths of the window, where fracflow would count their flow twice.
 TraceNetwork nodeTraceMap(const TraceMap& map, const MapWindow& window, double snap);
 
 }  // namespace fracflow::generator

@@ -175,6 +175,10 @@ void runTraceMap(const GeneratorSettings& settings, io::TextStream& console,
   console.line("snapping tolerance ", exact(snap), ": ", network.tracesInWindow,
                " traces in the window, ", network.pieces.size(), " pieces, ", network.crossings,
                " crossings, ", network.snappedEnds, " snapped ends");
+  if (network.faceEndsSetApart > 0) {
+    console.line(network.faceEndsSetApart,
+                 " piece ends moved along a face, off a corner or a point another piece ends at");
+  }
   console.line("domainL (line 1) ", exact(window.width), ", domainW (line 2) ",
                exact(window.height),
                newParameters ? ": written into " + settings.parameterFile
