@@ -178,12 +178,6 @@ TEST(TraceNoding, SnapsNearMissesWithinTheToleranceOnly) {
        1,
        1,
        {{50, 50}}},
-      {"an end on a face stays there; the near end joins it",
-       {{{0, 50}, {90, 50}}, {{0.4, 50.3}, {40, 90}}},
-       2,
-       1,
-       1,
-       {{0, 50}}},
       {"ends shared exactly are left alone",
        {{{10, 10}, {50, 50}}, {{50, 50}, {90, 10}}},
        2,
@@ -204,6 +198,28 @@ TEST(TraceNoding, SnapsNearMissesWithinTheToleranceOnly) {
     }
     EXPECT_EQ(shared, c.sharedBy01);
   }
+}
+
+TEST(TraceNoding, EveryEndOnAFaceHasAPointOfItsOwnOffTheCorners) {
+  // Two traces ending at one point of the left face, one joined there by snapping, and one
+  // ending at the top-left corner.
+  const TraceMap map = mapOf(
+      {{{0, 50}, {90, 50}}, {{0, 50}, {50, 10}}, {{0.4, 50.3}, {40, 90}}, {{0, 100}, {30, 70}}});
+  const TraceNetwork network = nodeTraceMap(map, {0, 0, 100, 100}, 1.0);
+  // fracflow's widest window is 1e-5 + 1e-6 x the coordinate; the ends move twice that.
+  const double step = 2.0 * 2.0 * (1e-5 + 1e-6 * 100);
+  std::map<int, std::vector<PointKey>> faceEnds;
+  for (const Piece& p : network.pieces) {
+    for (const Point& e : {p.segment.a, p.segment.b}) {
+      if (e.x == 0 || e.y == 100) faceEnds[p.fracture].push_back(key(e));
+    }
+  }
+  EXPECT_EQ(network.faceEndsSetApart, 3u);
+  EXPECT_EQ(network.snappedEnds, 1u);
+  EXPECT_EQ(faceEnds[0], (std::vector<PointKey>{{0, 50}}));  // the first keeps its point
+  EXPECT_EQ(faceEnds[1], (std::vector<PointKey>{{0, 50 + step}}));
+  EXPECT_EQ(faceEnds[2], (std::vector<PointKey>{{0, 50 - step}}));
+  EXPECT_EQ(faceEnds[3], (std::vector<PointKey>{{step, 100}}));  // along the top face
 }
 
 TEST(TraceNoding, WindowCutsAndMovesTheMapToTheOrigin) {
