@@ -107,21 +107,15 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
 }
 
 // How a realization ended, for the run record: when it did not complete, the condition in a
-// few words (for an early end, as the realization's explanation opens it) and the file to read:
-// the non-convergence file of a solver that did not converge or else the realization's network
-// file.
+// few words (for an early end, the one its explanation opens with) and the file to read.
 RealizationRecord recordOf(int number, const app::RealizationResult& result) {
   RealizationRecord record{number, result.end, {}, {}};
   io::RealizationFile file = io::RealizationFile::NetworkData;
   if (result.end == app::RealizationEnd::Skipped) {
     record.reason = "its network data file could not be read";
   } else if (result.end == app::RealizationEnd::RunEnded) {
-    const std::string opening = "realization " + std::to_string(number) + ": the run ended: ";
-    std::string condition = result.endReason;
-    if (condition.rfind(opening, 0) == 0) condition.erase(0, opening.size());
-    record.reason = condition.substr(0, condition.find(';'));
-    if (result.minres && !result.minres->converged) file = io::RealizationFile::NoConDfn;
-    if (result.bicg && !result.bicg->converged) file = io::RealizationFile::NoConGrid;
+    record.reason = result.runEnd.condition;
+    file = result.runEnd.record;
   } else {
     return record;
   }
@@ -280,7 +274,7 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
 
   // Realization slot.number is committed here, in realization order: its console text is
   // slot.console, its diagnostics slot.diagnostics, how it ended result.end (and
-  // result.endReason).
+  // result.runEnd).
 
   if (setup_.writeVtk && result.end == app::RealizationEnd::Completed) {
     app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,

@@ -66,7 +66,7 @@ std::vector<double> solve(const SegmentTable& segments, NodeTable& nodes,
   std::ostringstream quiet;
   io::TextStream console(quiet);
   const solvers::LinearSystem system = assembleFlowSystem(segments, nodes, WellNodes{});
-  EXPECT_TRUE(solveHeads(system, nodes, options, console).converged);
+  EXPECT_TRUE(solveHeads(system, nodes, options, console).converged());
   std::vector<double> heads;
   for (int r = 0; r < nodes.internalNodes; ++r) {
     heads.push_back(nodes.nodes[static_cast<std::size_t>(nodes.boundaryNodes + r)].head);

@@ -87,7 +87,7 @@ TEST(GridFlowSystem, InternalCellBetweenFourBoundaryCells) {
     RunOptions options;
     options.maxit = 100;
     options.tol = 1e-9;
-    ASSERT_TRUE(solveHeads(assembleFlowSystem(t, g, index), t, options, console).converged);
+    ASSERT_TRUE(solveHeads(assembleFlowSystem(t, g, index), t, options, console).converged());
   }
   EXPECT_EQ(out.str(), "BiCg converged after 1 iterations\n");
   EXPECT_DOUBLE_EQ(t.cells[4].head, 30.0);
@@ -152,7 +152,7 @@ TEST(GridFlowSystem, SparseAndDenseSolvesAgreeBitForBit) {
     std::ostringstream out;
     {
       io::TextStream console(out);
-      EXPECT_TRUE(solvers::solveBiCG(matrix, rhs, x, 4000, 1e-9, console).converged);
+      EXPECT_TRUE(solvers::solveBiCG(matrix, rhs, x, 4000, 1e-9, console).converged());
     }
     log = out.str();
     return x;

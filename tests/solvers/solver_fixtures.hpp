@@ -114,7 +114,7 @@ Outcome capture(std::vector<double> x, Solve solve) {
     const auto result = solve(x, console);
     if constexpr (std::is_same_v<std::decay_t<decltype(result)>, SolveReport>) {
       outcome.report = result;
-      outcome.flag = result.converged ? 0 : 1;
+      outcome.flag = result.converged() ? 0 : 1;
     } else {
       outcome.flag = result;
     }
