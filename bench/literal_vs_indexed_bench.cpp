@@ -147,21 +147,21 @@ std::unique_ptr<Study> makeStudy(const StudySize& size) {
   s.unsolvedNodes = s.nodes;
 
   Quiet quiet;
-  s.well = dfn::findWellNodes(s.nodes, o, quiet.console);
+  s.well = dfn::findWellNodes(s.nodes, o);
   s.system = dfn::assembleFlowSystem(s.segments, s.nodes, s.well);
   s.startVector = dfn::startVector(s.nodes, o);
-  dfn::solveHeads(s.system, s.nodes, o, quiet.console);
+  dfn::solveHeads(s.system, s.nodes, o);
   s.backbone = dfn::findBackbone(s.segments, dfn::findEndHeads(s.segments, s.nodes), o,
-                                 static_cast<int>(s.rawSegments.size()), quiet.console);
+                                 static_cast<int>(s.rawSegments.size()));
 
   s.geometry = grid::GridGeometry::fromOptions(o);
   s.heads = grid::FaceHeads::fromOptions(o);
-  s.cells = grid::mapFractureContinuum(s.geometry, s.heads, s.segments, quiet.console);
+  s.cells = grid::mapFractureContinuum(s.geometry, s.heads, s.segments);
   s.unsolvedCells = s.cells;
   s.index =
       std::make_unique<grid::CellIndex>(s.cells.cells, o.cellx, o.celly, o.cellSizeX, o.cellSizeY);
   s.gridSystem = grid::assembleFlowSystem(s.cells, s.geometry, *s.index);
-  grid::solveHeads(s.gridSystem, s.cells, o, quiet.console);
+  grid::solveHeads(s.gridSystem, s.cells, o);
   return study;
 }
 
@@ -312,26 +312,25 @@ std::vector<Pair> pairs() {
                 sameBits(dense.b, s.system.b);
        }});
 
-  list.push_back(
-      {"MINRES",
-       [](const Study& s, benchmark::State& state) {
-         const solvers::DenseMatrix dense = solvers::toDense(s.system.A);
-         const int maxit = static_cast<int>(state.range(0));
-         for (auto _ : state) {
-           Quiet quiet;
-           std::vector<double> x = s.startVector;
-           solvers::solveMINRES(dense, s.system.b, x, maxit, s.options.tol, quiet.console);
-         }
-       },
-       [](const Study& s, benchmark::State& state) {
-         const int maxit = static_cast<int>(state.range(0));
-         for (auto _ : state) {
-           Quiet quiet;
-           std::vector<double> x = s.startVector;
-           solvers::solveMINRES(s.system.A, s.system.b, x, maxit, s.options.tol, quiet.console);
-         }
-       },
-       nullptr});
+  list.push_back({"MINRES",
+                  [](const Study& s, benchmark::State& state) {
+                    const solvers::DenseMatrix dense = solvers::toDense(s.system.A);
+                    const int maxit = static_cast<int>(state.range(0));
+                    for (auto _ : state) {
+                      Quiet quiet;
+                      std::vector<double> x = s.startVector;
+                      solvers::solveMINRES(dense, s.system.b, x, maxit, s.options.tol);
+                    }
+                  },
+                  [](const Study& s, benchmark::State& state) {
+                    const int maxit = static_cast<int>(state.range(0));
+                    for (auto _ : state) {
+                      Quiet quiet;
+                      std::vector<double> x = s.startVector;
+                      solvers::solveMINRES(s.system.A, s.system.b, x, maxit, s.options.tol);
+                    }
+                  },
+                  nullptr});
 
   list.push_back({"DFN end heads",
                   [](const Study& s, benchmark::State& state) {
@@ -352,25 +351,24 @@ std::vector<Pair> pairs() {
                     return sameBits(a.head1, b.head1) && sameBits(a.head2, b.head2);
                   }});
 
-  list.push_back({"grid mapping",
-                  [](const Study& s, benchmark::State& state) {
-                    for (auto _ : state) {
-                      benchmark::DoNotOptimize(
-                          grid::literal::literalCellTable(s.geometry, s.heads, s.segments));
-                    }
-                  },
-                  [](const Study& s, benchmark::State& state) {
-                    for (auto _ : state) {
-                      Quiet quiet;
-                      benchmark::DoNotOptimize(grid::mapFractureContinuum(
-                          s.geometry, s.heads, s.segments, quiet.console));
-                    }
-                  },
-                  [](const Study& s) {
-                    return sameCells(
-                        grid::literal::literalCellTable(s.geometry, s.heads, s.segments),
-                        s.unsolvedCells);
-                  }});
+  list.push_back(
+      {"grid mapping",
+       [](const Study& s, benchmark::State& state) {
+         for (auto _ : state) {
+           benchmark::DoNotOptimize(
+               grid::literal::literalCellTable(s.geometry, s.heads, s.segments));
+         }
+       },
+       [](const Study& s, benchmark::State& state) {
+         for (auto _ : state) {
+           Quiet quiet;
+           benchmark::DoNotOptimize(grid::mapFractureContinuum(s.geometry, s.heads, s.segments));
+         }
+       },
+       [](const Study& s) {
+         return sameCells(grid::literal::literalCellTable(s.geometry, s.heads, s.segments),
+                          s.unsolvedCells);
+       }});
 
   list.push_back({"grid assembly",
                   [](const Study& s, benchmark::State& state) {
@@ -399,8 +397,7 @@ std::vector<Pair> pairs() {
                     for (auto _ : state) {
                       Quiet quiet;
                       std::vector<double> x(s.gridSystem.b.size(), 0.0);
-                      solvers::solveBiCG(dense, s.gridSystem.b, x, maxit, s.options.tol,
-                                         quiet.console);
+                      solvers::solveBiCG(dense, s.gridSystem.b, x, maxit, s.options.tol);
                     }
                   },
                   [](const Study& s, benchmark::State& state) {
@@ -408,8 +405,7 @@ std::vector<Pair> pairs() {
                     for (auto _ : state) {
                       Quiet quiet;
                       std::vector<double> x(s.gridSystem.b.size(), 0.0);
-                      solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, x, maxit, s.options.tol,
-                                         quiet.console);
+                      solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, x, maxit, s.options.tol);
                     }
                   },
                   nullptr});
@@ -498,15 +494,14 @@ bool solversAgree(const Study& s, int minresSteps, int bicgSteps) {
   Quiet quiet;
   std::vector<double> xDense = s.startVector;
   std::vector<double> xSparse = s.startVector;
-  solvers::solveMINRES(solvers::toDense(s.system.A), s.system.b, xDense, minresSteps, s.options.tol,
-                       quiet.console);
-  solvers::solveMINRES(s.system.A, s.system.b, xSparse, minresSteps, s.options.tol, quiet.console);
+  solvers::solveMINRES(solvers::toDense(s.system.A), s.system.b, xDense, minresSteps,
+                       s.options.tol);
+  solvers::solveMINRES(s.system.A, s.system.b, xSparse, minresSteps, s.options.tol);
   std::vector<double> gDense(s.gridSystem.b.size(), 0.0);
   std::vector<double> gSparse(s.gridSystem.b.size(), 0.0);
   solvers::solveBiCG(solvers::toDense(s.gridSystem.A), s.gridSystem.b, gDense, bicgSteps,
-                     s.options.tol, quiet.console);
-  solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, gSparse, bicgSteps, s.options.tol,
-                     quiet.console);
+                     s.options.tol);
+  solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, gSparse, bicgSteps, s.options.tol);
   return sameBits(xDense, xSparse) && sameBits(gDense, gSparse);
 }
 
