@@ -317,7 +317,6 @@ std::vector<Pair> pairs() {
                     const solvers::DenseMatrix dense = solvers::toDense(s.system.A);
                     const int maxit = static_cast<int>(state.range(0));
                     for (auto _ : state) {
-                      Quiet quiet;
                       std::vector<double> x = s.startVector;
                       solvers::solveMINRES(dense, s.system.b, x, maxit, s.options.tol);
                     }
@@ -325,7 +324,6 @@ std::vector<Pair> pairs() {
                   [](const Study& s, benchmark::State& state) {
                     const int maxit = static_cast<int>(state.range(0));
                     for (auto _ : state) {
-                      Quiet quiet;
                       std::vector<double> x = s.startVector;
                       solvers::solveMINRES(s.system.A, s.system.b, x, maxit, s.options.tol);
                     }
@@ -395,7 +393,6 @@ std::vector<Pair> pairs() {
                     const solvers::DenseMatrix dense = solvers::toDense(s.gridSystem.A);
                     const int maxit = static_cast<int>(state.range(0));
                     for (auto _ : state) {
-                      Quiet quiet;
                       std::vector<double> x(s.gridSystem.b.size(), 0.0);
                       solvers::solveBiCG(dense, s.gridSystem.b, x, maxit, s.options.tol);
                     }
@@ -403,7 +400,6 @@ std::vector<Pair> pairs() {
                   [](const Study& s, benchmark::State& state) {
                     const int maxit = static_cast<int>(state.range(0));
                     for (auto _ : state) {
-                      Quiet quiet;
                       std::vector<double> x(s.gridSystem.b.size(), 0.0);
                       solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, x, maxit, s.options.tol);
                     }
@@ -491,7 +487,6 @@ std::vector<Pair> pairs() {
 // The solvers' dense and sparse forms run the same iteration bit for bit (tests/solvers):
 // both run the same steps here, checked by their results.
 bool solversAgree(const Study& s, int minresSteps, int bicgSteps) {
-  Quiet quiet;
   std::vector<double> xDense = s.startVector;
   std::vector<double> xSparse = s.startVector;
   solvers::solveMINRES(solvers::toDense(s.system.A), s.system.b, xDense, minresSteps,
