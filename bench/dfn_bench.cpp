@@ -174,7 +174,7 @@ void BM_MinresSolve(benchmark::State& state) {
     steps = report.converged() ? report.iterations : -1;
   }
   addNetworkCounters(state, net);
-  state.counters["minresSteps"] = steps;
+  state.counters["minresSteps"] = static_cast<double>(steps);
   state.counters["timePerStep"] =
       benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -147,21 +147,21 @@ std::unique_ptr<Study> makeStudy(const StudySize& size) {
   s.unsolvedNodes = s.nodes;
 
   Quiet quiet;
-  s.well = dfn::findWellNodes(s.nodes, o);
+  s.well = dfn::findWellNodes(s.nodes, o, quiet.console);
   s.system = dfn::assembleFlowSystem(s.segments, s.nodes, s.well);
   s.startVector = dfn::startVector(s.nodes, o);
-  dfn::solveHeads(s.system, s.nodes, o);
+  dfn::solveHeads(s.system, s.nodes, o, quiet.console);
   s.backbone = dfn::findBackbone(s.segments, dfn::findEndHeads(s.segments, s.nodes), o,
-                                 static_cast<int>(s.rawSegments.size()));
+                                 static_cast<int>(s.rawSegments.size()), quiet.console);
 
   s.geometry = grid::GridGeometry::fromOptions(o);
   s.heads = grid::FaceHeads::fromOptions(o);
-  s.cells = grid::mapFractureContinuum(s.geometry, s.heads, s.segments);
+  s.cells = grid::mapFractureContinuum(s.geometry, s.heads, s.segments, quiet.console);
   s.unsolvedCells = s.cells;
   s.index =
       std::make_unique<grid::CellIndex>(s.cells.cells, o.cellx, o.celly, o.cellSizeX, o.cellSizeY);
   s.gridSystem = grid::assembleFlowSystem(s.cells, s.geometry, *s.index);
-  grid::solveHeads(s.gridSystem, s.cells, o);
+  grid::solveHeads(s.gridSystem, s.cells, o, quiet.console);
   return study;
 }
 
@@ -349,24 +349,25 @@ std::vector<Pair> pairs() {
                     return sameBits(a.head1, b.head1) && sameBits(a.head2, b.head2);
                   }});
 
-  list.push_back(
-      {"grid mapping",
-       [](const Study& s, benchmark::State& state) {
-         for (auto _ : state) {
-           benchmark::DoNotOptimize(
-               grid::literal::literalCellTable(s.geometry, s.heads, s.segments));
-         }
-       },
-       [](const Study& s, benchmark::State& state) {
-         for (auto _ : state) {
-           Quiet quiet;
-           benchmark::DoNotOptimize(grid::mapFractureContinuum(s.geometry, s.heads, s.segments));
-         }
-       },
-       [](const Study& s) {
-         return sameCells(grid::literal::literalCellTable(s.geometry, s.heads, s.segments),
-                          s.unsolvedCells);
-       }});
+  list.push_back({"grid mapping",
+                  [](const Study& s, benchmark::State& state) {
+                    for (auto _ : state) {
+                      benchmark::DoNotOptimize(
+                          grid::literal::literalCellTable(s.geometry, s.heads, s.segments));
+                    }
+                  },
+                  [](const Study& s, benchmark::State& state) {
+                    for (auto _ : state) {
+                      Quiet quiet;
+                      benchmark::DoNotOptimize(grid::mapFractureContinuum(
+                          s.geometry, s.heads, s.segments, quiet.console));
+                    }
+                  },
+                  [](const Study& s) {
+                    return sameCells(
+                        grid::literal::literalCellTable(s.geometry, s.heads, s.segments),
+                        s.unsolvedCells);
+                  }});
 
   list.push_back({"grid assembly",
                   [](const Study& s, benchmark::State& state) {

@@ -87,7 +87,7 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             slot.diagnosticsStream,
                                             setup.folder,
                                             slot.staging.empty() ? setup.folder : slot.staging,
-                                            setup.timingReport != nullptr ? &slot.timings : nullptr,
+                                            setup.wantsTimings() ? &slot.timings : nullptr,
                                             keepTables,
                                             setup.solver,
                                             setup.temporaries,
@@ -312,15 +312,12 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
     app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,
                              setup_.temporaries);
   }
-  if (setup_.timingReport != nullptr) {
+  if (setup_.wantsTimings()) {
     // After the console lines of the realization, when both go to one terminal.
     clearProgress();
     setup_.console.flushThrough();
-    io::TextStream report(*setup_.timingReport);
-    app::writeTimingReport(report, slot.timings, app::SolverIterations{result.minres, result.bicg},
-                           slot.number);
-    report.flush();
-    setup_.timingReport->flush();
+    app::writeTimings(setup_,
+                      app::timingRecord(slot.number, slot.timings, {result.minres, result.bicg}));
   }
   if (setup_.realizations) {
     // A run of part of the study leaves the record of each realization for --collect, once
