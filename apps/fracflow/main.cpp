@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
       fracflow::app::RunSetup setup{console, std::cerr, commandLine.timings ? &std::cerr : nullptr};
       setup.folder = commandLine.studyFolder;
       setup.writeVtk = commandLine.vtk;
+      setup.writeBudget = commandLine.budget;
       setup.solver = commandLine.solver;
       setup.jobs = commandLine.jobs.value_or(fracflow::app::availableCores());
       setup.realizations = commandLine.realizations;

@@ -72,6 +72,8 @@ struct RealizationSetup {
   // Run the grid flow on a second thread beside the DFN flow and walk, for a core that would
   // otherwise be idle. Everything it prints and writes comes out as in a run without it.
   bool overlapMethods = false;
+  // Write the water budget, connectivity and equivalent permeability (Budget.NNNN.txt).
+  bool writeBudget = false;
 };
 
 // The working state of a running realization, handed to each phase.

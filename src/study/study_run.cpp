@@ -91,7 +91,8 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             keepTables,
                                             setup.solver,
                                             setup.temporaries,
-                                            slot.overlapMethods};
+                                            slot.overlapMethods,
+                                            setup.writeBudget};
     try {
       slot.result = app::runRealization(options, realization);
     } catch (...) {
