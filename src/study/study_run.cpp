@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -18,14 +19,16 @@
 
 #include "app/phase_timings.hpp"
 #include "app/realization.hpp"
+#include "app/realization_log.hpp"
 #include "io/error.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
+#include "io/pending_renames.hpp"
 #include "options/parameter_file.hpp"
 #include "study/part_record.hpp"
 #include "study/progress_line.hpp"
-#include "study/staging.hpp"
-#include "study/transcript.hpp"
+#include "study/run_record.hpp"
+#include "study/study_end.hpp"
 
 namespace fracflow::study {
 namespace {
@@ -37,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::milliseconds(250);
 
 // Realizations may finish ahead of the earliest unfinished one by at most this many times the
-// jobs: a bound on the staged files and transcripts waiting for their turn.
+// jobs: a bound on the files and logs waiting for their turn.
 constexpr int kLookaheadPerJob = 2;
 
 // Wakes the run's thread when a realization finishes.
@@ -57,41 +60,37 @@ struct Slot {
   }
 
   int number;
-  fs::path staging;             // empty: it writes straight into the study folder
+  bool ahead = false;           // started while an earlier realization was unfinished
+  io::PendingRenames renames;   // ahead: its files' renames, carried out at its commit
   bool overlapMethods = false;  // its grid flow on a second thread, for a core left idle
-  Transcript transcript;
-  TranscriptBuffer consoleBuffer{transcript, Channel::Console};
-  TranscriptBuffer diagnosticsBuffer{transcript, Channel::Diagnostics};
-  std::ostream consoleStream{&consoleBuffer};
-  std::ostream diagnosticsStream{&diagnosticsBuffer};
+  app::RealizationLog log;      // its console text and notes, handed on by the run's thread
   app::PhaseTimings timings;
   app::RealizationResult result;
   std::exception_ptr error;
-  bool finished = false;           // under FinishSignal::mutex
-  std::string console;             // every console byte handed on so far
-  std::string diagnostics;         // every diagnostics byte handed on so far
-  std::string pendingDiagnostics;  // diagnostics after their last line break, not handed on yet
+  bool finished = false;    // under FinishSignal::mutex
+  std::string console;      // every console byte handed on so far
+  std::string diagnostics;  // every diagnostics byte handed on so far
   std::thread thread;
 };
 
-// The realization's thread: runs it into its folder and transcript, then says it is done.
+// The realization's thread: runs it into the study folder and its log, then says it is done.
 void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTables, Slot& slot,
              FinishSignal& signal) {
   {
-    // Every write goes to the transcript at once, so that the run can hand it on while the
+    // Every write goes to the log at once, so that the run can hand it on while the
     // realization goes on.
-    io::TextStream console(slot.consoleStream, {}, 0);
     slot.timings.start();
     const app::RealizationSetup realization{slot.number,
-                                            console,
-                                            slot.diagnosticsStream,
+                                            slot.log.console(),
+                                            slot.log.diagnostics(),
                                             setup.folder,
-                                            slot.staging.empty() ? setup.folder : slot.staging,
-                                            setup.timingReport != nullptr ? &slot.timings : nullptr,
+                                            setup.folder,
+                                            setup.wantsTimings() ? &slot.timings : nullptr,
                                             keepTables,
                                             setup.solver,
                                             setup.temporaries,
-                                            slot.overlapMethods};
+                                            slot.overlapMethods,
+                                            slot.ahead ? &slot.renames : nullptr};
     try {
       slot.result = app::runRealization(options, realization);
     } catch (...) {
@@ -107,12 +106,21 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
   signal.wake.notify_one();
 }
 
-// What ended the run in a realization, in a few words, and the file to read: the condition
-// that opens the realization's explanation, then the file that records it.
-std::string endCondition(int number, const app::RealizationResult& result, const fs::path& folder) {
-  const app::RunEnd& end = result.runEnd;
-  return "realization " + std::to_string(number) + " ended it: " + end.condition + " (see " +
-         (folder / io::realizationFileName(end.record, number)).string() + ")";
+// How a realization ended, for the run record: when it did not complete, the condition in a
+// few words (for an early end, the one its explanation opens with) and the file to read.
+RealizationRecord recordOf(int number, const app::RealizationResult& result) {
+  RealizationRecord record{number, result.end, {}, {}};
+  io::RealizationFile file = io::RealizationFile::NetworkData;
+  if (result.end == app::RealizationEnd::Skipped) {
+    record.reason = "its network data file could not be read";
+  } else if (result.end == app::RealizationEnd::RunEnded) {
+    record.reason = result.runEnd.condition;
+    file = result.runEnd.record;
+  } else {
+    return record;
+  }
+  record.file = io::realizationFileName(file, number);
+  return record;
 }
 
 class StudyRun {
@@ -130,15 +138,16 @@ class StudyRun {
       const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
       parameterDigest_ = parameterDigest(io::readInputFile(parameterFile).text.value_or(""));
     }
+    clearRunRecords(folderOrDot(), range.first, range.last);
   }
   StudyRun(const StudyRun&) = delete;
   StudyRun& operator=(const StudyRun&) = delete;
 
-  // Every thread stops before anything it writes to goes; what no commit took is removed.
+  // Every thread stops before anything it writes to goes; the files no commit took are removed.
   ~StudyRun() {
     for (auto& [number, slot] : slots_) {
       if (slot->thread.joinable()) slot->thread.join();
-      if (!slot->staging.empty()) removeStagingFolder(slot->staging, setup_.temporaries);
+      slot->renames.discard(setup_.temporaries);
     }
     clearProgress();
   }
@@ -149,11 +158,9 @@ class StudyRun {
   bool mayLaunch();
   void launch();
   bool finished(const Slot& slot);
-  void handOn(Slot& slot, bool final);
-  void handOnDiagnostics(Slot& slot, bool whole);
+  void handOn(Slot& slot);
   app::RealizationEnd commit(Slot& slot);
-  [[noreturn]] void rethrowAsInStudyFolder(const Slot& slot, const fs::path& staged);
-  void writeEndLine(int status);
+  void writeEndLine();
   void drawProgress();
   void clearProgress();
   fs::path folderOrDot() const { return setup_.folder.empty() ? fs::path(".") : setup_.folder; }
@@ -166,21 +173,18 @@ class StudyRun {
   int next_;  // the next realization to start
   int head_;  // the earliest realization not committed
   bool stopped_ = false;
-  bool stagingFailed_ = false;
+  bool openDiagnosticsLine_ = false;  // the last diagnostics handed on ended inside a line
   FinishSignal signal_;
   long seenFinished_ = 0;
   std::map<int, std::unique_ptr<Slot>> slots_;  // started, not committed
   app::VtkSeries vtkSeries_;
-  std::vector<int> skipped_;
-  std::string endReason_;
-  int endedIn_ = 0;
+  StudyEnd end_;                 // the ends of the realizations committed so far
   std::string parameterDigest_;  // of the parameter file, for the part records of a range
   Clock::time_point start_;
   std::string progressShown_;  // the progress line on the terminal, empty when none
 };
 
 int StudyRun::run() {
-  int status = app::kExitSuccess;
   // The banner first, before any progress line.
   setup_.console.flushThrough();
   while (head_ <= range_.last && !stopped_) {
@@ -195,15 +199,13 @@ int StudyRun::run() {
          it = slots_.find(head_)) {
       Slot& slot = *it->second;
       if (!finished(slot)) {
-        handOn(slot, false);
+        handOn(slot);
         break;
       }
       const app::RealizationEnd end = commit(slot);
       slots_.erase(it);
       ++head_;
-      if (end == app::RealizationEnd::Skipped) status = app::kExitRunIncomplete;
       if (end == app::RealizationEnd::RunEnded) {
-        status = app::kExitRunIncomplete;
         stopped_ = true;
         break;
       }
@@ -212,8 +214,8 @@ int StudyRun::run() {
     drawProgress();
   }
   clearProgress();
-  writeEndLine(status);
-  return status;
+  writeEndLine();
+  return end_.exitStatus();
 }
 
 bool StudyRun::finished(const Slot& slot) {
@@ -224,7 +226,7 @@ bool StudyRun::finished(const Slot& slot) {
 bool StudyRun::mayLaunch() {
   if (stopped_ || next_ > range_.last) return false;
   if (next_ == head_) return true;  // every realization before it is committed
-  if (stagingFailed_ || next_ >= head_ + kLookaheadPerJob * jobs_) return false;
+  if (next_ >= head_ + kLookaheadPerJob * jobs_) return false;
   int busy = 0;
   const std::lock_guard lock(signal_.mutex);
   for (const auto& [number, slot] : slots_) {
@@ -237,21 +239,7 @@ bool StudyRun::mayLaunch() {
 
 void StudyRun::launch() {
   auto slot = std::make_unique<Slot>(next_);
-  if (next_ != head_) {
-    std::string reason;
-    const std::optional<fs::path> staging =
-        createStagingFolder(setup_.folder, next_, setup_.temporaries, &reason);
-    if (!staging) {
-      // Then each realization runs in place when its turn comes, one after another.
-      stagingFailed_ = true;
-      clearProgress();
-      setup_.console.flushThrough();
-      setup_.diagnostics << "fracflow: cannot make a staging folder in " << folderOrDot().string()
-                         << " (" << reason << "); the realizations run one after another\n";
-      return;
-    }
-    slot->staging = *staging;
-  }
+  slot->ahead = next_ != head_;
   // When fewer realizations are left to start than there are jobs, a core would stay idle:
   // the realization then runs its grid flow beside its DFN flow on a second thread.
   slot->overlapMethods = setup_.jobs > 1 && range_.last - next_ + 1 < setup_.jobs;
@@ -262,46 +250,26 @@ void StudyRun::launch() {
                                std::ref(started), std::ref(signal_));
 }
 
-void StudyRun::handOn(Slot& slot, bool final) {
-  for (Piece& piece : slot.transcript.take()) {
-    if (piece.channel == Channel::Diagnostics) {
-      slot.pendingDiagnostics += piece.text;
-      handOnDiagnostics(slot, false);
+void StudyRun::handOn(Slot& slot) {
+  for (app::LogText& piece : slot.log.take()) {
+    clearProgress();
+    if (piece.channel == app::Channel::Notes) {
+      setup_.console.flushThrough();
+      setup_.diagnostics << piece.text;
+      setup_.diagnostics.flush();
+      slot.diagnostics += piece.text;
+      openDiagnosticsLine_ = piece.text.back() != '\n';
       continue;
     }
-    handOnDiagnostics(slot, true);
-    clearProgress();
     setup_.console.write(piece.text);
     slot.console += piece.text;
   }
-  if (final) handOnDiagnostics(slot, true);
-}
-
-// Diagnostics go on whole lines at a time (all of them when whole), so that a path of a
-// staged file is never split before it is named as in the study folder.
-void StudyRun::handOnDiagnostics(Slot& slot, bool whole) {
-  const std::size_t lineEnd = slot.pendingDiagnostics.rfind('\n');
-  const std::size_t size =
-      whole ? slot.pendingDiagnostics.size() : (lineEnd == std::string::npos ? 0 : lineEnd + 1);
-  if (size == 0) return;
-  std::string text = slot.pendingDiagnostics.substr(0, size);
-  slot.pendingDiagnostics.erase(0, size);
-  if (!slot.staging.empty()) text = asInStudyFolder(std::move(text), slot.staging, setup_.folder);
-  clearProgress();
-  setup_.console.flushThrough();
-  setup_.diagnostics << text;
-  setup_.diagnostics.flush();
-  slot.diagnostics += text;
 }
 
 app::RealizationEnd StudyRun::commit(Slot& slot) {
-  handOn(slot, true);
-  const fs::path staged = slot.staging;
-  if (!staged.empty()) {
-    commitStagingFolder(staged, setup_.folder, setup_.temporaries);
-    slot.staging.clear();
-  }
-  if (slot.error) rethrowAsInStudyFolder(slot, staged);
+  handOn(slot);
+  slot.renames.carryOut(setup_.temporaries);
+  if (slot.error) std::rethrow_exception(slot.error);
   const app::RealizationResult& result = slot.result;
 
   // Realization slot.number is committed here, in realization order: its console text is
@@ -312,74 +280,42 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
     app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,
                              setup_.temporaries);
   }
-  if (setup_.timingReport != nullptr) {
+  if (setup_.wantsTimings()) {
     // After the console lines of the realization, when both go to one terminal.
     clearProgress();
     setup_.console.flushThrough();
-    io::TextStream report(*setup_.timingReport);
-    app::writeTimingReport(report, slot.timings, app::SolverIterations{result.minres, result.bicg},
-                           slot.number);
-    report.flush();
-    setup_.timingReport->flush();
+    app::writeTimings(setup_,
+                      app::timingRecord(slot.number, slot.timings, {result.minres, result.bicg}));
   }
+  const RealizationRecord record = recordOf(slot.number, result);
   if (setup_.realizations) {
     // A run of part of the study leaves the record of each realization for --collect, once
     // its files are in place.
     writePartRecord(folderOrDot(),
-                    {slot.number, result.end, parameterDigest_, slot.console, slot.diagnostics},
+                    {slot.number, result.end, parameterDigest_, resultOptions(setup_), slot.console,
+                     slot.diagnostics, record.reason, record.file},
                     setup_.temporaries);
   }
-  if (result.end == app::RealizationEnd::Skipped) skipped_.push_back(slot.number);
+  writeRunRecord(folderOrDot(), record, setup_.temporaries);
+  end_.add(record);
   if (result.end != app::RealizationEnd::RunEnded && setup_.temporaries != nullptr) {
     setup_.temporaries->realizationCompleted(slot.number);
-  }
-  if (result.end == app::RealizationEnd::RunEnded) {
-    endedIn_ = slot.number;
-    endReason_ = endCondition(slot.number, result, setup_.folder);
   }
   return result.end;
 }
 
-void StudyRun::rethrowAsInStudyFolder(const Slot& slot, const fs::path& staged) {
-  auto named = [&](const char* what) {
-    return staged.empty() ? std::string(what) : asInStudyFolder(what, staged, setup_.folder);
-  };
-  try {
-    std::rethrow_exception(slot.error);
-  } catch (const Error& error) {
-    throw Error(error.kind(), named(error.what()));
-  } catch (const std::exception& error) {
-    throw Error(ErrorKind::Output, named(error.what()));
-  }
-}
-
 // One line at the end of a run that did not complete, after everything else: why.
-void StudyRun::writeEndLine(int status) {
-  if (status == app::kExitSuccess) return;
-  std::string line = "fracflow: the run did not complete: ";
-  if (endedIn_ != 0) {
-    line += endReason_;
-  } else if (skipped_.size() == 1) {
-    line += "realization " + std::to_string(skipped_.front()) +
-            " was skipped, its network data file " +
-            (setup_.folder /
-             io::realizationFileName(io::RealizationFile::NetworkData, skipped_.front()))
-                .string() +
-            " could not be read (see above)";
-  } else {
-    line += "realizations";
-    for (std::size_t i = 0; i < skipped_.size(); ++i) {
-      line += (i == 0 ? " " : ", ") + std::to_string(skipped_[i]);
-    }
-    line += " were skipped, their network data files could not be read (see above)";
-  }
+void StudyRun::writeEndLine() {
+  const std::optional<std::string> line = end_.endLine(setup_.folder);
+  if (!line) return;
   setup_.console.flushThrough();
-  setup_.diagnostics << line << '\n';
+  setup_.diagnostics << *line;
   setup_.diagnostics.flush();
 }
 
 void StudyRun::drawProgress() {
-  if (!setup_.showProgress || stopped_) return;
+  // Never over a note whose line is still to be finished.
+  if (!setup_.showProgress || stopped_ || openDiagnosticsLine_) return;
   Progress progress;
   progress.done = head_ - range_.first;
   progress.total = range_.last - range_.first + 1;
