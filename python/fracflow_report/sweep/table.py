@@ -1,0 +1,134 @@
+"""sweep.csv: one row per point, realization and method.
+
+A row holds the point's folder name and varied values, the columns of the point's own
+summary.csv for that realization and method (fracflow_report.summary: face flows, arrivals,
+budget, ...), and what a sweep compares besides: the 10th-percentile arrival time, the
+Kolmogorov-Smirnov distance between the two methods' arrival times in that realization, the
+grid's false connections, and the two dimensionless axes of the point.  Budget and
+connectivity values are taken from the summary's columns where it has them, else from the
+realization's Budget.NNNN.txt (fracflow --budget) by their names; a value nobody wrote stays
+empty.
+"""
+
+from __future__ import annotations
+
+import csv
+import dataclasses
+import io
+import math
+import re
+from pathlib import Path
+
+import numpy as np
+
+from ..run import CURVE_FILE, NoRunError, load_run
+from ..summary import COLUMNS, summary_rows
+from . import axes
+from .runner import point_folder
+from .sweep_file import Point, Sweep, value_text
+
+# Summary columns read from Budget.NNNN.txt when the summary has none: column -> name in the
+# budget file after the method's prefix (None: the name as it is, without a prefix).
+BUDGET_COLUMNS = {
+    "budget_in": "in", "budget_out": "out", "budget_discrepancy_percent": "discrepancy_percent",
+    "spans_left_right": "spans_left_right", "spans_top_bottom": "spans_top_bottom",
+    "k_eq": "k_eq", "k_snow": None,
+}
+EXTRA_COLUMNS = ("p10_arrival_time", "ks_distance", "false_connections",
+                 "cell_over_min_length", "percolation_parameter")
+_BUDGET_LINE = re.compile(r"^(\w+) = (.*)$")
+
+
+def columns(sweep: Sweep) -> list[str]:
+    summary = list(COLUMNS)
+    budget = [c for c in BUDGET_COLUMNS if c not in summary]
+    return ["point", *sweep.varied, *summary, *budget, *EXTRA_COLUMNS]
+
+
+def read_budget(path: Path) -> dict[str, str]:
+    """A Budget.NNNN.txt as name -> value text; {} when there is none."""
+    try:
+        text = path.read_text(encoding="utf-8", errors="replace")
+    except OSError:
+        return {}
+    found = {}
+    for line in text.splitlines():
+        match = _BUDGET_LINE.match(line.strip())
+        if match:
+            found[match.group(1)] = match.group(2).strip()
+    return found
+
+
+def _g(value: float) -> str:
+    return "" if value is None or math.isnan(value) else format(value, ".10g")
+
+
+def arrival_quantile(times: np.ndarray, totals: np.ndarray, share: float) -> float:
+    """The bin centre at which the given share of the arrived particles has arrived (the
+    rule of the summary's median arrival time)."""
+    arrived = int(totals.sum())
+    if arrived == 0:
+        return math.nan
+    cumulative = np.cumsum(totals)
+    return float(times[np.argmax(cumulative >= share * arrived)])
+
+
+def ks_distance(first: np.ndarray, second: np.ndarray) -> float:
+    """Largest difference between the distribution functions of the arrival times of two
+    binned curves (over the particles that arrived, bin by bin)."""
+    a, b = int(first.sum()), int(second.sum())
+    if a == 0 or b == 0 or first.shape != second.shape:
+        return math.nan
+    return float(np.max(np.abs(np.cumsum(first) / a - np.cumsum(second) / b)))
+
+
+@dataclasses.dataclass
+class PointRows:
+    point: Point
+    rows: list[dict[str, str]]
+    note: str = ""
+
+
+def point_rows(sweep: Sweep, point: Point) -> PointRows:
+    folder = point_folder(sweep, point)
+    try:
+        run = load_run(folder)
+    except NoRunError as error:
+        return PointRows(point, [], str(error))
+    fixed = {"point": point.name, **{n: value_text(v) for n, v in point.values.items()},
+             "cell_over_min_length": _g(axes.cell_over_min_length(run.parameters)),
+             "percolation_parameter": _g(axes.percolation_parameter(run.parameters))}
+    rows = []
+    curves: dict[tuple[str, int], np.ndarray] = {}
+    budgets: dict[int, dict[str, str]] = {}
+    summary = summary_rows(run)
+    for row in summary:
+        k, method = int(row["realization"]), row["method"]
+        if run.has(CURVE_FILE[method], k):
+            curve = run.curve_of(method, k)
+            curves[(method, k)] = curve.counts[:, 4]
+            row["p10_arrival_time"] = _g(arrival_quantile(curve.times, curve.counts[:, 4], 0.1))
+        if k not in budgets:
+            budgets[k] = read_budget(folder / f"Budget.{k:04d}.txt")
+        budget = budgets[k]
+        for column, name in BUDGET_COLUMNS.items():
+            if not row.get(column):
+                row[column] = budget.get(f"{method}_{name}" if name else column, "")
+        if method == "grid":
+            row["false_connections"] = budget.get("grid_false_connections", "")
+        rows.append({**fixed, **row})
+    for row in rows:
+        k = int(row["realization"])
+        if ("dfn", k) in curves and ("grid", k) in curves:
+            row["ks_distance"] = _g(ks_distance(curves[("dfn", k)], curves[("grid", k)]))
+    return PointRows(point, rows)
+
+
+def sweep_csv(sweep: Sweep, tables: list[PointRows]) -> str:
+    out = io.StringIO()
+    writer = csv.DictWriter(out, fieldnames=columns(sweep), lineterminator="\n",
+                            extrasaction="ignore", restval="")
+    writer.writeheader()
+    for table in tables:
+        writer.writerows(table.rows)
+    return out.getvalue()
