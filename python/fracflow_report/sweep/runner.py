@@ -134,8 +134,8 @@ class Pool:
         if self.stop is None:
             self.stop = number
             for process in self.running:
-                try:
-                    process.send_signal(number)
+                try:  # the job's whole group: a program and what it started
+                    os.killpg(process.pid, number)
                 except ProcessLookupError:
                     pass
 
