@@ -301,6 +301,7 @@ def check_points(sweep: Sweep, fracflow: Path, fracgen: Path) -> None:
     realization, and with no network file the realization is skipped at once."""
     with tempfile.TemporaryDirectory(prefix="fracflow-sweep-check-") as scratch:
         checked_populations: set[str] = set()
+        passed: list[Point] = []
         for point in sweep.points:
             folder = Path(scratch) / hashlib.sha1(point.name.encode()).hexdigest()
             folder.mkdir()
@@ -309,8 +310,9 @@ def check_points(sweep: Sweep, fracflow: Path, fracgen: Path) -> None:
                                      str(folder)], capture_output=True, text=True,
                                     errors="replace", timeout=120)
             if result.returncode == 2:
-                raise _point_error(sweep, point, _product_message(
+                raise _point_error(sweep, point, passed, _product_message(
                     result.stderr + "\n" + result.stdout))
+            passed.append(point)
             if sweep.base_networks or point.population in checked_populations:
                 continue
             checked_populations.add(point.population)
@@ -320,18 +322,27 @@ def check_points(sweep: Sweep, fracflow: Path, fracgen: Path) -> None:
                                      str(folder / PARAMETER_FILE_NAME)], capture_output=True,
                                     text=True, errors="replace", timeout=120)
             if result.returncode != 0:
-                raise _point_error(sweep, point, _product_message(
+                raise _point_error(sweep, point, passed[:-1], _product_message(
                     result.stderr + "\n" + result.stdout))
 
 
-def _point_error(sweep: Sweep, point: Point, message: str) -> SweepFileError:
-    # The simulator's message names the line and the field: point at the sweep's key for it.
+def _point_error(sweep: Sweep, point: Point, passed: list[Point],
+                 message: str) -> SweepFileError:
+    """The product's message with the sweep's key it comes from: the field its message names
+    ("file:line: field: ..."), else the one varied value of the point that no point checked
+    before had."""
     match = re.search(r":(\d+): (\w+):", message)
     field = match.group(2) if match else None
+    new = [n for n in point.values if n not in sweep.aliases
+           and all(p.values[n] != point.values[n] for p in passed)]
     if field in point.values:
         key = f"vary.{field}"
-    elif field == "numberruns":
+    elif field == "numberruns" or (field is None and "realizations" in message):
         key = "realizations"
+    elif field is None and len(new) == 1:
+        key = f"vary.{new[0]}"
+    elif field is None and point.values:
+        key = "vary"
     else:
         key = "study"
     where = f"at the point {point.name}" if point.values else "in the base study"
