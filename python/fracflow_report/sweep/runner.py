@@ -408,7 +408,7 @@ def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
     Raises Interrupted on SIGINT or SIGTERM (the tasks that ended stay done)."""
     progress = progress or Progress()
     failures: list[str] = []
-    options = fracflow_options(programs.fracflow)
+    options = list(sweep.options) + fracflow_options(programs.fracflow)
     found = populations(sweep)
 
     pool = Pool(jobs, progress)

@@ -29,7 +29,9 @@ from pathlib import Path
 from ..parameters import LINE_OF, LINES, PARAMETER_FILE_NAME, ParameterFileError, Parameters, \
     parse_parameters
 
-KEYS = ("study", "realizations", "seed", "combine", "vary")
+KEYS = ("study", "realizations", "seed", "combine", "options", "vary")
+# Options the runner gives fracflow itself: a sweep file cannot pass them.
+RUNNER_OPTIONS = ("--jobs", "--realizations", "--collect", "--help", "--version")
 KINDS = {name: kind for name, kind in LINES if name}
 
 # What fracgen reads from the parameter file to draw a network: a point that differs from
@@ -67,6 +69,7 @@ class Sweep:
     realizations: int
     seed: int
     combine: str
+    options: tuple[str, ...]   # fracflow options of every task ("--solver", "direct", ...)
     varied: tuple[str, ...]    # the varied names, in file order (aliases included)
     aliases: dict[str, str]    # name -> the name whose value it takes
     points: tuple[Point, ...]
@@ -205,6 +208,18 @@ def load_sweep(path: str | Path) -> Sweep:
     if combine not in ("product", "zip"):
         raise _fail(path, "combine", f"expected \"product\" or \"zip\", not {combine!r}")
 
+    options = data.get("options", [])
+    if not isinstance(options, list) or not all(isinstance(o, str) for o in options):
+        raise _fail(path, "options", "expected a list of fracflow's options as strings, "
+                                     "for example [\"--solver\", \"direct\"]")
+    for option in options:
+        if option.split("=", 1)[0] in RUNNER_OPTIONS:
+            raise _fail(path, "options", f"{option}: fracflow-sweep sets it for each task")
+        if not option.startswith("-") and (options.index(option) == 0
+                                           or options[options.index(option) - 1] != "--solver"):
+            raise _fail(path, "options", f"'{option}': a study folder is not an option; the "
+                                         "sweep gives each task its point's folder")
+
     vary = data.get("vary", {})
     if not isinstance(vary, dict):
         raise _fail(path, "vary", "expected a table: [vary] with one parameter per line")
@@ -273,7 +288,8 @@ def load_sweep(path: str | Path) -> Sweep:
         text = set_values(base_text, {**values, "numberruns": realizations})
         points.append(Point(point_name, values, parse_parameters(text), population))
     return Sweep(path=path, folder=folder, study=study, base_text=base_text,
-                 realizations=realizations, seed=seed, combine=combine, varied=tuple(vary),
+                 realizations=realizations, seed=seed, combine=combine,
+                 options=tuple(options), varied=tuple(vary),
                  aliases=aliases, points=tuple(points), base_networks=bool(networks))
 
 
@@ -288,7 +304,10 @@ def _runs(numbers: list[int]) -> str:
     return ",".join(parts)
 
 
-def _product_message(output: str) -> str:
+def _product_message(output: str, folder: Path) -> str:
+    """The line of the program's output that says what it refused, without the scratch
+    folder it ran in."""
+    output = output.replace(f"{folder}/", "").replace("fracflow: ", "").replace("fracgen: ", "")
     lines = [line.strip() for line in output.splitlines() if line.strip()]
     useful = [line for line in lines if PARAMETER_FILE_NAME in line or ":" in line]
     return (useful or lines or ["refused it"])[-1]
@@ -307,11 +326,11 @@ def check_points(sweep: Sweep, fracflow: Path, fracgen: Path) -> None:
             folder.mkdir()
             (folder / PARAMETER_FILE_NAME).write_text(sweep.parameter_text(point))
             result = subprocess.run([str(fracflow), "--jobs", "1", "--realizations", "1",
-                                     str(folder)], capture_output=True, text=True,
-                                    errors="replace", timeout=120)
+                                     *sweep.options, str(folder)], capture_output=True,
+                                    text=True, errors="replace", timeout=120)
             if result.returncode == 2:
                 raise _point_error(sweep, point, passed, _product_message(
-                    result.stderr + "\n" + result.stdout))
+                    result.stderr + "\n" + result.stdout, folder))
             passed.append(point)
             if sweep.base_networks or point.population in checked_populations:
                 continue
@@ -323,7 +342,7 @@ def check_points(sweep: Sweep, fracflow: Path, fracgen: Path) -> None:
                                     text=True, errors="replace", timeout=120)
             if result.returncode != 0:
                 raise _point_error(sweep, point, passed[:-1], _product_message(
-                    result.stderr + "\n" + result.stdout))
+                    result.stderr + "\n" + result.stdout, folder))
 
 
 def _point_error(sweep: Sweep, point: Point, passed: list[Point],
@@ -339,6 +358,8 @@ def _point_error(sweep: Sweep, point: Point, passed: list[Point],
         key = f"vary.{field}"
     elif field == "numberruns" or (field is None and "realizations" in message):
         key = "realizations"
+    elif field is None and any(o in message for o in sweep.options if o.startswith("--")):
+        return SweepFileError(f"{sweep.path}: options: fracflow refuses them: {message}")
     elif field is None and len(new) == 1:
         key = f"vary.{new[0]}"
     elif field is None and point.values:
