@@ -65,6 +65,9 @@ def test_sweep_table_equals_the_points_own_files(small_sweep):
             if running >= 0.1 * arrived:
                 assert float(row["p10_arrival_time"]) == line[0]
                 break
+        if row["method"] == "dfn":  # a particle from the left face on the right: a path
+            assert row["network_spans_left_right"] in ("0", "1")
+            assert row["network_spans_left_right"] == "1" or row["arrivals_right"] == "0"
         budget = point / f"Budget.{k:04d}.txt"
         if budget.exists():  # fracflow --budget: the columns carry its values
             values = dict(line.split(" = ", 1) for line in budget.read_text().splitlines())
@@ -228,3 +231,28 @@ def test_bad_sweep_files_run_nothing(toml, message, tmp_path, programs):
     assert message in result.stderr, result.stderr
     assert result.stderr.count("\n") == 1
     assert sorted(p.name for p in tmp_path.iterdir()) == ["base", "sweep.toml"]
+
+
+SPANS = [  # pieces (x1, y1, x2, y2) in a 10 x 10 domain -> left-right, top-bottom, clusters
+    ("one piece across", [(0, 5, 10, 5)], 1, 0, 1),
+    ("two pieces sharing their end", [(0, 5, 5, 5), (5, 5, 10, 2)], 1, 0, 1),
+    ("crossing without a shared point", [(0, 5, 10, 5), (5, 0, 5, 10)], 1, 1, 2),
+    ("split where they cross", [(0, 5, 5, 5), (5, 5, 10, 5), (5, 0, 5, 5), (5, 5, 5, 10)],
+     1, 1, 1),
+    ("a gap of one part in 1e12", [(0, 5, 5, 5), (5 + 5e-12, 5, 10, 5)], 0, 0, 2),
+    ("corner to corner", [(0, 0, 10, 10)], 1, 1, 1),
+    ("short of the right face", [(0, 5, 9.999999, 5)], 0, 0, 1),
+    ("a chain joined at its far end", [(0, 1, 3, 3), (6, 6, 10, 9), (3, 3, 4, 4), (4, 4, 6, 6)],
+     1, 0, 1),
+]
+
+
+@pytest.mark.parametrize("pieces, lr, tb, clusters", [c[1:] for c in SPANS],
+                         ids=[c[0] for c in SPANS])
+def test_network_spans(pieces, lr, tb, clusters):
+    import numpy as np
+
+    from fracflow_report.sweep.connectivity import spans
+
+    found = spans(np.array(pieces, dtype=float), 10.0, 10.0)
+    assert found == {"spans_left_right": lr, "spans_top_bottom": tb, "clusters": clusters}

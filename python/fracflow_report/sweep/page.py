@@ -16,7 +16,7 @@ from . import figures
 from .runner import NETWORKS_FOLDER, POINTS_FOLDER
 from .statistics import PointStatistics, point_statistics
 from .sweep_file import Sweep, value_text
-from .table import PointRows, point_rows, sweep_csv
+from .table import PointRows, connectivity_cache, point_rows, sweep_csv
 
 CSV_NAME = "sweep.csv"
 PAGE_NAME = "index.html"
@@ -124,7 +124,9 @@ _SECTIONS = (
      "the median (bars) and the 10th to 90th percentile of the realizations (band)."),
     ("c. Connectivity", figures.connectivity_figure,
      "Share of the realizations in which each method connects the left and right faces "
-     "(left) and the top and bottom faces (middle), with Wilson's 95 % interval; the grid's "
+     "(left) and the top and bottom faces (middle), with Wilson's 95 % interval (the DFN's "
+     "from fracflow's budget file, or where there is none from the clusters of the network "
+     "file's pieces); the grid's "
      "false connections (right): face pairs the grid joins and the network does not, median "
      "per realization with its interval and 10-90 % band."),
     ("d. Breakthrough", figures.breakthrough_figure,
@@ -138,7 +140,9 @@ _SECTIONS = (
 
 def write_sweep_report(sweep: Sweep) -> Path:
     """Writes sweep.csv and index.html beside the sweep file; returns the page's path."""
-    tables = [point_rows(sweep, p) for p in sweep.points]
+    cache = connectivity_cache(sweep)
+    tables = [point_rows(sweep, p, cache) for p in sweep.points]
+    cache.save()
     _write(sweep.folder / CSV_NAME, sweep_csv(sweep, tables))
     stats = [point_statistics(t.point.name, t.rows, sweep.realizations) for t in tables]
     axes_list = sweep_axes(sweep)

@@ -110,6 +110,11 @@ def point_statistics(name: str, rows: list[dict[str, str]], realizations: int,
         array(f"never_arrived_{method}")[i] = never / released if released > 0 else math.nan
         if method == "grid":
             array("false_connections")[i] = _float(row.get("false_connections"))
+        else:
+            # The network's own connectivity where no budget file gave the DFN's.
+            for quantity in SHARES:
+                if not row.get(quantity):
+                    array(f"{quantity}_dfn")[i] = _float(row.get(f"network_{quantity}"))
         array("ks_distance")[i] = _float(row.get("ks_distance"))
     for method in ("dfn", "grid"):
         for quantity in list(PER_METHOD) + ["never_arrived"]:

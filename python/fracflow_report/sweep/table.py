@@ -24,7 +24,8 @@ import numpy as np
 from ..run import CURVE_FILE, NoRunError, load_run
 from ..summary import COLUMNS, summary_rows
 from . import axes
-from .runner import point_folder
+from .connectivity import Cache
+from .runner import STATE_FOLDER, point_folder
 from .sweep_file import Point, Sweep, value_text
 
 # Summary columns read from Budget.NNNN.txt when the summary has none: column -> name in the
@@ -35,6 +36,7 @@ BUDGET_COLUMNS = {
     "k_eq": "k_eq", "k_snow": None,
 }
 EXTRA_COLUMNS = ("p10_arrival_time", "ks_distance", "false_connections",
+                 "network_spans_left_right", "network_spans_top_bottom", "network_clusters",
                  "cell_over_min_length", "percolation_parameter")
 _BUDGET_LINE = re.compile(r"^(\w+) = (.*)$")
 
@@ -89,7 +91,11 @@ class PointRows:
     note: str = ""
 
 
-def point_rows(sweep: Sweep, point: Point) -> PointRows:
+def connectivity_cache(sweep: Sweep) -> Cache:
+    return Cache(sweep.folder / STATE_FOLDER / "network-connectivity.json")
+
+
+def point_rows(sweep: Sweep, point: Point, cache: Cache | None = None) -> PointRows:
     folder = point_folder(sweep, point)
     try:
         run = load_run(folder)
@@ -116,6 +122,12 @@ def point_rows(sweep: Sweep, point: Point) -> PointRows:
                 row[column] = budget.get(f"{method}_{name}" if name else column, "")
         if method == "grid":
             row["false_connections"] = budget.get("grid_false_connections", "")
+        elif cache is not None:
+            p = run.parameters
+            found = cache.spans(folder / f"Network_data.{k:04d}.txt", max(p.meet_fracs, 0),
+                                p.domainL, p.domainW)
+            for name, value in (found or {}).items():
+                row[f"network_{name}"] = str(value)
         rows.append({**fixed, **row})
     for row in rows:
         k = int(row["realization"])
