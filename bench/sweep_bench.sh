@@ -18,19 +18,16 @@ sweep=$build/fracflow-sweep
 mkdir -p "$work"
 out=$work/sweep_bench.md
 
-seconds() {  # the wall time of a command, in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@" > /dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
+seconds() {  # "wall | CPU (user + system, the children's included)" of a command, in seconds
+  /usr/bin/time -f "%e %U %S" -o "$work/time.txt" "$@" > /dev/null
+  awk '{ printf "%.2f | %.2f", $1, $2 + $3 }' "$work/time.txt"
 }
 
 {
   echo "### The resolution example, --jobs 1 and --jobs 2"
   echo
-  echo "| run | wall time (s) |"
-  echo "|---|---|"
+  echo "| run | wall s | CPU s |"
+  echo "|---|---:|---:|"
 } > "$out"
 declare -A wall
 for jobs in 1 2; do
@@ -43,7 +40,8 @@ for jobs in 1 2; do
   wall[$jobs]=$(seconds "$sweep" "$copy/sweep.toml" --jobs "$jobs")
   echo "| --jobs $jobs | ${wall[$jobs]} |" >> "$out"
 done
-printf '\nspeed-up: %s\n\n' "$(echo "scale=2; ${wall[1]} / ${wall[2]}" | bc)" >> "$out"
+printf '\nspeed-up of the wall time: %s\n\n' "$(awk -v a="${wall[1]%% *}" -v b="${wall[2]%% *}" \
+  'BEGIN { printf "%.2f", a / b }')" >> "$out"
 
 # 2. A small study (30 x 30, about 300 pieces, 100 particles) on 25 grids.
 report=$work/report500
@@ -70,10 +68,10 @@ run=$(seconds "$sweep" "$report/sweep.toml" --jobs 2)
 {
   echo "### The report of 500 point-realizations (25 points x 20 realizations)"
   echo
-  echo "The sweep itself: $run s with --jobs 2."
+  echo "The sweep itself with --jobs 2: $run s (wall | CPU)."
   echo
-  echo "| fracflow-sweep --report-only | wall time (s) |"
-  echo "|---|---|"
+  echo "| fracflow-sweep --report-only | wall s | CPU s |"
+  echo "|---|---:|---:|"
 } >> "$out"
 for attempt in 1 2 3; do
   echo "| run $attempt | $(seconds "$sweep" "$report/sweep.toml" --report-only) |" >> "$out"

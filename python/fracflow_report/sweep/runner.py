@@ -473,11 +473,16 @@ def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
         return Job([str(programs.fracflow), "--jobs", "1", "--realizations", str(k), *options,
                     str(point.folder)], point.folder, log_path(point, k), finished, counts=True)
 
+    for point in points:  # collected before, its report lost or never written
+        if point.collected and not (point.folder / "report" / "index.html").is_file():
+            pool.add(Job([str(programs.report), str(point.folder)], point.folder,
+                         point.state / "report.log", lambda status: None))
     if slurm:
         from .slurm import run_array
 
         progress.total = total
         run_array(sweep, points, programs, options, progress, failures)
+        progress.done = skipped
         for point in points:
             for k in list(point.pending):
                 # A task's status stays with Slurm: its part record tells that it ended
@@ -496,9 +501,6 @@ def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
     else:
         for point in points:
             if point.collected:
-                if not (point.folder / "report" / "index.html").is_file():
-                    pool.add(Job([str(programs.report), str(point.folder)], point.folder,
-                                 point.state / "report.log", lambda status: None))
                 continue
             if not point.pending:
                 collect_and_report(point)
