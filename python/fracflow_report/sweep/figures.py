@@ -10,6 +10,7 @@ import numpy as np
 from matplotlib import colormaps
 from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
+from matplotlib.ticker import FormatStrFormatter, NullFormatter
 
 from ..figures import COLOURS, DPI, LABELS, _figure, png
 from .statistics import PointStatistics, running_mean
@@ -46,6 +47,11 @@ def _groups(axis: Axis) -> list[tuple[str, np.ndarray]]:
 def _setup(ax, axis: Axis, ylabel: str, title: str) -> None:
     if axis.log:
         ax.set_xscale("log")
+        values = sorted({v for v in axis.values if np.isfinite(v)})
+        if len(values) <= 8:  # the points' own values as the ticks, in plain numbers
+            ax.set_xticks(values)
+            ax.xaxis.set_major_formatter(FormatStrFormatter("%.3g"))
+            ax.xaxis.set_minor_formatter(NullFormatter())
     if axis.threshold is not None:
         ax.axvline(axis.threshold, color="0.4", linestyle=":", linewidth=1.2,
                    label=axis.threshold_label)
