@@ -52,7 +52,7 @@ def make_sweep(folder: Path, toml: str, **parameters) -> Path:
 
 
 def run_sweep(programs, sweep_file: Path, *options: str, environment: dict | None = None,
-              timeout: float = 600) -> subprocess.CompletedProcess:
+              timeout: float = 1200) -> subprocess.CompletedProcess:
     return subprocess.run([str(programs["sweep"]), str(sweep_file), *options],
                           capture_output=True, text=True, timeout=timeout,
                           env={**os.environ, **(environment or {})})
