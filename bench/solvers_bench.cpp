@@ -61,7 +61,7 @@ CsrMatrix networkMatrix(int n) {
   for (int i = 0; i < n; ++i) {
     builder.beginRow();
     for (const auto& [j, c] : couplings[static_cast<std::size_t>(i)]) {
-      builder.set(j, c);
+      builder.add(j, c);  // parallel links add, as in the assemblies
       builder.subtract(i, c);
     }
     builder.subtract(i, 1e-5 * unit(engine));

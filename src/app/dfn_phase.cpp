@@ -57,7 +57,7 @@ DfnFlow runDfnFlow(const RunOptions& options, Realization& realization,
       flow.solve = dfn::solveHeads(system, nodes, options, realization.console);
       realization.lap(Phase::Minres);
     }
-    if (!flow.solve.converged) {
+    if (!flow.solve.converged()) {
       writeNonConvergenceFile(realization.outputTarget(RealizationFile::NoConDfn),
                               realization.realizationNumber, "DFN");
       return flow;

@@ -9,7 +9,7 @@ namespace {
 
 using solvers::DirectMethod;
 using solvers::DirectReport;
-using solvers::DirectStatus;
+using solvers::SolveStatus;
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -25,38 +25,23 @@ std::string methodText(const DirectReport& report) {
 
 }  // namespace
 
-DirectOutcome outcomeOf(const DirectReport& report) {
-  switch (report.status) {
-    case DirectStatus::Solved:
-      return DirectOutcome::Solved;
-    case DirectStatus::TooLarge:
-    case DirectStatus::OutOfMemory:
-      return DirectOutcome::NoMemory;
-    case DirectStatus::AboveTolerance:
-    case DirectStatus::Inconsistent:
-    case DirectStatus::Singular:
-      break;
-  }
-  return DirectOutcome::NoSolution;
-}
-
 void writeDirectSolveLine(io::TextStream& console, const DirectReport& report) {
   switch (report.status) {
-    case DirectStatus::Solved:
-    case DirectStatus::AboveTolerance:
+    case SolveStatus::Converged:
+    case SolveStatus::AboveTolerance:
+    case SolveStatus::IterationLimit:  // not a status of the direct solve
       console.line("Direct solve (", methodText(report), ") of ", report.unknowns,
                    " unknowns: relative residual = ", report.relativeResidual);
       return;
-    case DirectStatus::Inconsistent:
+    case SolveStatus::Inconsistent:
       console.line("Direct solve of ", report.unknowns,
                    " unknowns: no solution (a well in a part that reaches no fixed head)");
       return;
-    case DirectStatus::Singular:
+    case SolveStatus::Singular:
       console.line("Direct solve (", methodText(report), ") of ", report.unknowns,
                    " unknowns: no solution (the matrix is singular)");
       return;
-    case DirectStatus::TooLarge:
-    case DirectStatus::OutOfMemory:
+    case SolveStatus::OutOfMemory:
       console.line("Direct solve (", methodText(report), ") of ", report.unknowns,
                    " unknowns: the factor does not fit in memory");
       return;
@@ -69,7 +54,7 @@ std::vector<std::string> directSolveNotes(const DirectReport& report, std::strin
   const std::string name(system);
   const solvers::FactorStats& factor = report.factor;
 
-  if (report.method == DirectMethod::None && report.status == DirectStatus::Solved) {
+  if (report.method == DirectMethod::None && report.status == SolveStatus::Converged) {
     notes.push_back(name + ": the right-hand side is zero, so is every head (nothing factored)");
   } else if (report.method != DirectMethod::None) {
     std::string note = name + ": " + methodText(report) + " factorization (" +
@@ -88,7 +73,7 @@ std::vector<std::string> directSolveNotes(const DirectReport& report, std::strin
     }
     notes.push_back(note);
   }
-  if (report.floatingComponents > 0 && report.status != DirectStatus::Inconsistent) {
+  if (report.floatingComponents > 0 && report.status != SolveStatus::Inconsistent) {
     notes.push_back(name + ": " + std::to_string(report.floatingComponents) + " part(s) with " +
                     std::to_string(report.floatingUnknowns) +
                     " unknowns reach no fixed head: each keeps the mean of its start values, "
@@ -97,31 +82,33 @@ std::vector<std::string> directSolveNotes(const DirectReport& report, std::strin
 
   const std::string ending = "; the run ends as for a solver that does not converge";
   switch (report.status) {
-    case DirectStatus::Solved:
+    case SolveStatus::Converged:
+    case SolveStatus::IterationLimit:
       break;
-    case DirectStatus::AboveTolerance:
+    case SolveStatus::AboveTolerance:
       notes.push_back(name + ": the relative residual " + number(report.relativeResidual) +
                       " is above tol = " + number(tol) + ending);
       break;
-    case DirectStatus::Inconsistent:
+    case SolveStatus::Inconsistent:
       notes.push_back(name + ": a well lies in a part that reaches no fixed head (row " +
                       std::to_string(report.inconsistentUnknown) +
                       " of the system), so the flow system has no solution" + ending);
       break;
-    case DirectStatus::Singular:
+    case SolveStatus::Singular:
       notes.push_back(name + ": the matrix is singular (LU met a zero pivot)" + ending);
       break;
-    case DirectStatus::TooLarge:
-      notes.push_back(name + ": the " + methodText(report) + " factor would take about " +
-                      mebibytes(factor.estimatedBytes) + " MiB, more than the " +
-                      mebibytes(report.memoryLimitBytes) +
-                      " MiB available; the run ends (use --solver "
-                      "iterative, or a machine with more memory)");
-      break;
-    case DirectStatus::OutOfMemory:
-      notes.push_back(name + ": memory ran out during the " + methodText(report) +
-                      " factorization; the run ends (use --solver iterative, or a machine with "
-                      "more memory)");
+    case SolveStatus::OutOfMemory:
+      if (factor.status == solvers::FactorStatus::TooLarge) {
+        notes.push_back(name + ": the " + methodText(report) + " factor would take about " +
+                        mebibytes(factor.estimatedBytes) + " MiB, more than the " +
+                        mebibytes(report.memoryLimitBytes) +
+                        " MiB available; the run ends (use --solver "
+                        "iterative, or a machine with more memory)");
+      } else {
+        notes.push_back(name + ": memory ran out during the " + methodText(report) +
+                        " factorization; the run ends (use --solver iterative, or a machine "
+                        "with more memory)");
+      }
       break;
   }
   return notes;
@@ -133,12 +120,12 @@ solvers::SolveReport showDirectSolve(const DirectReport& report, std::string_vie
   for (const std::string& note : directSolveNotes(report, system, tol)) {
     realization.diagnostic(note);
   }
-  const DirectOutcome outcome = outcomeOf(report);
-  if (outcome == DirectOutcome::NoMemory) {
+  if (report.status == SolveStatus::OutOfMemory) {
     throw Error(ErrorKind::Output, std::string(system) + ": the " + methodText(report) +
                                        " factorization does not fit in the memory available");
   }
-  return {outcome == DirectOutcome::Solved, 0, report.relativeResidual};
+  return {solvers::SolveMethod::Direct, report.status, report.refinementSteps,
+          report.relativeResidual};
 }
 
 }  // namespace fracflow::app

@@ -14,14 +14,6 @@
 
 namespace fracflow::app {
 
-enum class DirectOutcome {
-  Solved,      // the heads are stored; the realization goes on
-  NoSolution,  // residual above tol, inconsistent or singular: ends the run as non-convergence
-  NoMemory,    // the factor does not fit: an error that ends the run (no non-convergence file)
-};
-
-DirectOutcome outcomeOf(const solvers::DirectReport& report);
-
 // "Direct solve (Cholesky) of 77568 unknowns: relative residual = 1.2e-015", or what stopped
 // the solve.
 void writeDirectSolveLine(io::TextStream& console, const solvers::DirectReport& report);
@@ -31,9 +23,10 @@ std::vector<std::string> directSolveNotes(const solvers::DirectReport& report,
                                           std::string_view system, double tol);
 
 // Writes the console line, then the notes on the realization's diagnostics, and returns the
-// report the phase goes on with (not converged when there is no solution: the phase then ends
-// the run as for non-convergence). A factor that does not fit in memory is an error: it throws
-// fracflow::Error (Output), which ends the run with exit status 1 and no non-convergence file.
+// report the phase goes on with (its iterations are the refinement steps; not converged when
+// there is no solution: the phase then ends the run as for non-convergence). A factor that
+// does not fit in memory is an error: it throws fracflow::Error (Output), which ends the run
+// with exit status 1 and no non-convergence file.
 solvers::SolveReport showDirectSolve(const solvers::DirectReport& report, std::string_view system,
                                      double tol, const Realization& realization);
 

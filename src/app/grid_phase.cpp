@@ -57,7 +57,7 @@ GridFlow solveGridFlow(const RunOptions& options, Realization& realization,
       flow.solve = grid::solveHeads(*system, flow.cells, options, realization.console);
       realization.lap(Phase::Bicg);
     }
-    if (!flow.solve.converged) return flow;
+    if (!flow.solve.converged()) return flow;
   }
   flow.faceFlows = grid::computeFaceFlows(flow.cells, geometry, index);
   return flow;
@@ -65,7 +65,7 @@ GridFlow solveGridFlow(const RunOptions& options, Realization& realization,
 
 void writeGridFlowFiles(const RunOptions& options, const Realization& realization,
                         const GridFlow& flow) {
-  if (!flow.solve.converged) {
+  if (!flow.solve.converged()) {
     writeNonConvergenceFile(realization.outputTarget(RealizationFile::NoConGrid),
                             realization.realizationNumber, "Grid");
     return;

@@ -26,7 +26,7 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
       network::readFractures(networkText, networkFileName, options.meet_fracs, L, W);
   if (reading.error) {
     realization.diagnostic(*reading.error + "; realization skipped");
-    result.end = RealizationEnd::Skipped;
+    result.skipped = true;
     return result;
   }
   // A file with fewer lines is read whole: meet_fracs is what the largest file of a study
@@ -59,10 +59,8 @@ NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& reali
     console.line("DFN simulation for realization number ", realization.realizationNumber,
                  " is being aborted as at least one fracture segment is too tiny!",
                  " ID number = ", *pass.tooTiny);
-    result.endReason = explainTinySegment(realization.realizationNumber, *pass.tooTiny,
-                                          segments[static_cast<std::size_t>(*pass.tooTiny)]);
-    realization.diagnostic(result.endReason);
-    result.end = RealizationEnd::RunEnded;
+    result.runEnd =
+        explainTinySegment(*pass.tooTiny, segments[static_cast<std::size_t>(*pass.tooTiny)]);
     return result;
   }
   console.line("TinyFracs = ", pass.tinyFracs);

@@ -2,6 +2,7 @@
 // tiny-segment pass, and the nodes, with their console lines and plot files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,15 @@ struct Network {
 };
 
 struct NetworkPhaseResult {
-  RealizationEnd end = RealizationEnd::Completed;  // anything else: the realization stops
-  Network network;                                 // complete only when end is Completed
-  std::string endReason;  // when the run ends here: why, in words (see run_end.hpp)
+  Network network;               // complete only when the realization goes on
+  bool skipped = false;          // the network file is malformed: the realization is skipped
+  std::optional<RunEnd> runEnd;  // a segment too short to keep: the run ends here
 };
 
 // Runs the fracture, segment and node phases on the text of the network data file. A malformed
 // file is reported on the diagnostics stream before anything of the realization is printed, and the
-// realization is skipped; a segment too short to keep ends the run.
+// realization is skipped; a segment too short to keep ends the run (its console line printed,
+// its explanation left to the caller).
 NetworkPhaseResult runNetworkPhase(const RunOptions& options, Realization& realization,
                                    std::string_view networkText,
                                    const std::string& networkFileName);

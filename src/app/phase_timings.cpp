@@ -111,7 +111,8 @@ void writeTimingReport(io::TextStream& out, const PhaseTimings& timings,
       out.line(paddedLabel(label), "         -");
       return;
     }
-    out.line(paddedLabel(label), report->iterations, report->converged ? "" : "  (not converged)");
+    out.line(paddedLabel(label), solvers::consoleCount(*report),
+             report->converged() ? "" : "  (not converged)");
   };
   iterations("MINRES iterations", solvers.minres);
   iterations("BiCG iterations", solvers.bicg);

@@ -35,6 +35,15 @@ void printHeader(io::TextStream& console, int realizationNumber) {
   console.line();
 }
 
+// Ends the whole run in this realization: the explanation goes to the diagnostics stream, after
+// the console's own line, and the result keeps the cause.
+RealizationResult endRun(RealizationResult result, const Realization& realization, RunEnd end) {
+  realization.diagnostic(end.explanation(realization.realizationNumber));
+  result.end = RealizationEnd::RunEnded;
+  result.runEnd = std::move(end);
+  return result;
+}
+
 }  // namespace
 
 void Realization::diagnostic(std::string_view message) const {
@@ -81,9 +90,9 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   // 3. Fractures, segments and nodes.
   NetworkPhaseResult networkPhase =
       runNetworkPhase(options, realization, *networkFile.text, networkFileName);
-  if (networkPhase.end != RealizationEnd::Completed) {
-    result.end = networkPhase.end;
-    result.endReason = std::move(networkPhase.endReason);
+  if (networkPhase.runEnd) return endRun(std::move(result), realization, *networkPhase.runEnd);
+  if (networkPhase.skipped) {
+    result.end = RealizationEnd::Skipped;
     return result;
   }
   Network& network = networkPhase.network;
@@ -95,12 +104,8 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   // 4. Well nodes, whatever dfncp is.
   const std::optional<dfn::WellNodes> well = runWellStep(options, network.nodes, console);
   realization.lap(Phase::Well);
-  if (!well) {
-    result.end = RealizationEnd::RunEnded;
-    result.endReason = explainNoWellNode(realization.realizationNumber, network.nodes, options);
-    realization.diagnostic(result.endReason);
-    return result;
-  }
+  if (!well)
+    return endRun(std::move(result), realization, explainNoWellNode(network.nodes, options));
 
   // With overlapMethods, step 9's grid flow starts now on a second thread: it reads only the
   // options and its own copy of the segments, and holds its output back for its turn. Leaving
@@ -115,18 +120,13 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
     const DfnFlow dfn = runDfnFlow(options, realization, network.segments, network.nodes, *well,
                                    network.fractureCount);
     result.minres = dfn.solve;
-    if (!dfn.solve.converged) {
-      result.end = RealizationEnd::RunEnded;
+    if (!dfn.solve.converged()) {
       const std::filesystem::path noCon = realization.outputPath(RealizationFile::NoConDfn);
-      result.endReason =
+      return endRun(
+          std::move(result), realization,
           dfn.isolatedWell.wellNodes.empty()
-              ? explainNoConvergence(realization.realizationNumber, "DFN", "MINRES", dfn.solve,
-                                     noCon, options)
-              : explainIsolatedWellEnd(
-                    realization.realizationNumber, dfn.isolatedWell, well->sinkCount,
-                    setup.solver == solvers::SolverChoice::Direct ? "direct" : "MINRES", noCon);
-      realization.diagnostic(result.endReason);
-      return result;
+              ? explainSolveEnd("DFN", dfn.solve, noCon, options)
+              : explainIsolatedWellEnd(dfn.isolatedWell, well->sinkCount, dfn.solve, noCon));
     }
     if (setup.keepTables) {
       kept.nodes = network.nodes;
@@ -161,13 +161,10 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   GridFlow grid = gridBeside ? gridBeside->finish(realization)
                              : runGridFlow(options, realization, std::move(gridSegments));
   result.bicg = grid.solve;
-  if (!grid.solve.converged) {
-    result.end = RealizationEnd::RunEnded;
-    result.endReason =
-        explainNoConvergence(realization.realizationNumber, "grid", "BiCG", grid.solve,
-                             realization.outputPath(RealizationFile::NoConGrid), options);
-    realization.diagnostic(result.endReason);
-    return result;
+  if (!grid.solve.converged()) {
+    return endRun(std::move(result), realization,
+                  explainSolveEnd("grid", grid.solve,
+                                  realization.outputPath(RealizationFile::NoConGrid), options));
   }
 
   // 10. The grid flow file.

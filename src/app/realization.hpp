@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,28 @@ enum class RealizationEnd {
   Completed,  // every phase ran
   Skipped,    // the network data file was missing or unreadable; the run goes on
   RunEnded,   // a phase ended the whole run (tiny segment, no well node, no convergence)
+};
+
+// What ended the whole run in a realization.
+enum class EndCause {
+  None,          // the run goes on
+  TinySegment,   // a segment at most 1e-9 x domainL long
+  NoWellNode,    // the well catches no internal node
+  IsolatedWell,  // the well lies in clusters that reach no face: the DFN system has no solution
+  DfnSolve,      // the DFN flow solve did not converge (RealizationResult::minres says how)
+  GridSolve,     // the grid flow solve did not converge (RealizationResult::bicg says how)
+};
+
+// The cause of an early end and its explanation in words a user can act on (see run_end.hpp):
+// what happened, in a few words, and then the file that records it and what to change.
+struct RunEnd {
+  EndCause cause = EndCause::None;
+  std::string condition;
+  std::string advice;
+  io::RealizationFile record = io::RealizationFile::NetworkData;  // the file to read
+
+  // "realization N: the run ended: condition; advice"
+  std::string explanation(int realizationNumber) const;
 };
 
 // What the caller gives a realization. The folders default to the working folder.
@@ -115,7 +138,7 @@ struct RealizationResult {
   RealizationEnd end = RealizationEnd::Completed;
   std::optional<solvers::SolveReport> minres;  // when the DFN flow was solved
   std::optional<solvers::SolveReport> bicg;    // when the grid flow was solved
-  std::string endReason;     // when the run ended here: why, in words (see run_end.hpp)
+  RunEnd runEnd;             // when the run ended here: its cause and why, in words
   RealizationTables tables;  // empty unless keepTables
 };
 

@@ -42,6 +42,10 @@ constexpr std::string_view kMoveTheWell =
 
 }  // namespace
 
+std::string RunEnd::explanation(int realizationNumber) const {
+  return realizationText(realizationNumber) + "the run ended: " + condition + "; " + advice;
+}
+
 std::string explainIsolatedWell(int realizationNumber, const dfn::IsolatedWell& isolated,
                                 const NodeTable& nodes, int sinkCount) {
   const Node& first = nodes.nodes[static_cast<std::size_t>(isolated.wellNodes.front())];
@@ -54,32 +58,35 @@ std::string explainIsolatedWell(int realizationNumber, const dfn::IsolatedWell& 
          std::string(kMoveTheWell);
 }
 
-std::string explainIsolatedWellEnd(int realizationNumber, const dfn::IsolatedWell& isolated,
-                                   int sinkCount, std::string_view solver,
-                                   const std::filesystem::path& file) {
-  return realizationText(realizationNumber) +
-         "the run ended: the DFN flow system has no solution, because " +
-         isolatedWellNodesText(isolated, sinkCount) + isolatedClustersText(isolated) + "; the " +
-         std::string(solver) + " solve stopped there and " + file.string() +
-         " records it. Raising maxit or loosening "
-         "tol will not help: " +
-         std::string(kMoveTheWell);
+RunEnd explainIsolatedWellEnd(const dfn::IsolatedWell& isolated, int sinkCount,
+                              const solvers::SolveReport& report,
+                              const std::filesystem::path& file) {
+  return {EndCause::IsolatedWell,
+          "the DFN flow system has no solution, because " +
+              isolatedWellNodesText(isolated, sinkCount) + isolatedClustersText(isolated),
+          "the " + std::string(solvers::methodText(report.method)) + " solve stopped there and " +
+              file.string() + " records it. Raising maxit or loosening tol will not help: " +
+              std::string(kMoveTheWell),
+          io::RealizationFile::NoConDfn};
 }
 
-std::string explainTinySegment(int realizationNumber, int id, const Segment& segment) {
+RunEnd explainTinySegment(int id, const Segment& segment) {
   const double length = std::hypot(segment.x2 - segment.x1, segment.y2 - segment.y1);
-  return realizationText(realizationNumber) + "the run ended: segment " + std::to_string(id) +
-         " from " + point(segment.x1, segment.y1) + " to " + point(segment.x2, segment.y2) +
-         " is " + number(length) +
-         " long, at most 1e-9 x domainL; remove it from the network file or join it to its "
-         "neighbours (fracgen writes no piece shorter than 1e-7 x domainL)";
+  return {EndCause::TinySegment,
+          "segment " + std::to_string(id) + " from " + point(segment.x1, segment.y1) + " to " +
+              point(segment.x2, segment.y2) + " is " + number(length) +
+              " long, at most 1e-9 x domainL",
+          "remove it from the network file or join it to its neighbours (fracgen writes no "
+          "piece shorter than 1e-7 x domainL)",
+          io::RealizationFile::NetworkData};
 }
 
-std::string explainNoWellNode(int realizationNumber, const NodeTable& nodes, const RunOptions& o) {
-  std::string text = realizationText(realizationNumber) +
-                     "the run ended: no internal network node lies strictly inside the well "
-                     "square of half-width sinkRad = " +
-                     number(o.sinkRad) + " around " + point(o.sinkLocX, o.sinkLocY);
+RunEnd explainNoWellNode(const NodeTable& nodes, const RunOptions& o) {
+  RunEnd end{EndCause::NoWellNode,
+             "no internal network node lies strictly inside the well square of half-width "
+             "sinkRad = " +
+                 number(o.sinkRad) + " around " + point(o.sinkLocX, o.sinkLocY),
+             "", io::RealizationFile::NetworkData};
   // The well is a square: a node at (x, y) is caught when both offsets are below sinkRad.
   double best = std::numeric_limits<double>::infinity();
   const Node* nearest = nullptr;
@@ -91,28 +98,61 @@ std::string explainNoWellNode(int realizationNumber, const NodeTable& nodes, con
       nearest = &node;
     }
   }
-  if (nearest == nullptr) return text + "; the network has no internal node at all";
-  return text + "; the nearest internal node is at " + point(nearest->x, nearest->y) +
-         ", at distance " + number(std::hypot(nearest->x - o.sinkLocX, nearest->y - o.sinkLocY)) +
-         " (a sinkRad above " + number(best) +
-         " would catch it); move the well (sinkLocX, sinkLocY, lines 50 and 51) onto the "
-         "network or widen sinkRad (line 52)";
+  if (nearest == nullptr) {
+    end.advice = "the network has no internal node at all";
+    return end;
+  }
+  end.advice = "the nearest internal node is at " + point(nearest->x, nearest->y) +
+               ", at distance " +
+               number(std::hypot(nearest->x - o.sinkLocX, nearest->y - o.sinkLocY)) +
+               " (a sinkRad above " + number(best) +
+               " would catch it); move the well (sinkLocX, sinkLocY, lines 50 and 51) onto the "
+               "network or widen sinkRad (line 52)";
+  return end;
 }
 
-std::string explainNoConvergence(int realizationNumber, std::string_view method,
-                                 std::string_view solver, const solvers::SolveReport& report,
-                                 const std::filesystem::path& file, const RunOptions& o) {
-  std::string text = realizationText(realizationNumber) + "the run ended: the " +
-                     std::string(method) + " flow solver " + std::string(solver) +
-                     " did not converge: after " + std::to_string(report.iterations) +
-                     " iterations (maxit = " + std::to_string(o.maxit) +
-                     ", line 65) the relative residual is " + number(report.residual) +
-                     ", above tol = " + number(o.tol) + " (line 66); " + file.string() +
-                     " records it. Raise maxit or loosen tol";
-  if (method == "DFN" && o.sink == Switch::On) {
-    text += ", and check that the well's nodes lie in fractures connected to a face of the domain";
+RunEnd explainSolveEnd(std::string_view method, const solvers::SolveReport& report,
+                       const std::filesystem::path& file, const RunOptions& o) {
+  const std::string flow = "the " + std::string(method) + " flow ";
+  const std::string records = file.string() + " records it. ";
+  RunEnd end{method == "DFN" ? EndCause::DfnSolve : EndCause::GridSolve, "", "",
+             method == "DFN" ? io::RealizationFile::NoConDfn : io::RealizationFile::NoConGrid};
+  switch (report.status) {
+    case solvers::SolveStatus::AboveTolerance:
+      end.condition = flow + "direct solve did not reach tol: after " +
+                      std::to_string(report.iterations) +
+                      " refinement steps the relative residual is " + number(report.residual) +
+                      ", above tol = " + number(o.tol) + " (line 66)";
+      end.advice = records + "Loosen tol (line 66) above " + number(report.residual) +
+                   ": refinement takes a direct solve no further than the rounding error of "
+                   "its factor";
+      return end;
+    case solvers::SolveStatus::Singular:
+      end.condition = flow + "direct solve found the matrix singular (a zero pivot)";
+      end.advice = records + "Use --solver iterative";
+      return end;
+    case solvers::SolveStatus::Inconsistent:
+      end.condition = flow +
+                      "system has no solution: water enters or leaves a part that "
+                      "reaches no fixed head";
+      end.advice = records + "Raising maxit or loosening tol will not help";
+      return end;
+    case solvers::SolveStatus::Converged:
+    case solvers::SolveStatus::IterationLimit:
+    case solvers::SolveStatus::OutOfMemory:
+      break;
   }
-  return text;
+  end.condition = flow + "solver " + std::string(solvers::methodText(report.method)) +
+                  " did not converge: after " + std::to_string(solvers::consoleCount(report)) +
+                  " iterations (maxit = " + std::to_string(o.maxit) +
+                  ", line 65) the relative residual is " + number(report.residual) +
+                  ", above tol = " + number(o.tol) + " (line 66)";
+  end.advice = records + "Raise maxit or loosen tol";
+  if (method == "DFN" && o.sink == Switch::On) {
+    end.advice +=
+        ", and check that the well's nodes lie in fractures connected to a face of the domain";
+  }
+  return end;
 }
 
 std::optional<std::string> solverSettingsNote(const RunOptions& o) {

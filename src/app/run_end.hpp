@@ -1,6 +1,7 @@
 // Why a run ended early, in words a user can act on. Each condition that ends a run has its
-// explanation here, written to the realization's diagnostics stream when it happens and kept
-// in the realization's result, so that a summary at the end of the run can repeat it.
+// explanation here (a RunEnd), written to the realization's diagnostics stream when it happens
+// and kept in the realization's result, so that a summary at the end of the run can repeat its
+// condition.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/realization.hpp"
 #include "dfn/isolated_well.hpp"
 #include "network/node.hpp"
 #include "network/segment.hpp"
@@ -17,12 +19,11 @@
 namespace fracflow::app {
 
 // Segment `id` (of the table after clipping and reordering) is at most 1e-9 domainL long.
-std::string explainTinySegment(int realizationNumber, int id, const Segment& segment);
+RunEnd explainTinySegment(int id, const Segment& segment);
 
 // The well catches no internal node: where the nearest one lies and how wide the well square
 // would have to be to catch it.
-std::string explainNoWellNode(int realizationNumber, const NodeTable& nodes,
-                              const RunOptions& options);
+RunEnd explainNoWellNode(const NodeTable& nodes, const RunOptions& options);
 
 // Found before the DFN solve: the well takes water out of fracture clusters that reach no
 // face of the domain, so the flow system has no solution. Said whether or not the solver
@@ -30,17 +31,17 @@ std::string explainNoWellNode(int realizationNumber, const NodeTable& nodes,
 std::string explainIsolatedWell(int realizationNumber, const dfn::IsolatedWell& isolated,
                                 const NodeTable& nodes, int sinkCount);
 
-// The DFN solve of such a system ended the run; solver "MINRES" or "direct", and the file
-// the failure path wrote.
-std::string explainIsolatedWellEnd(int realizationNumber, const dfn::IsolatedWell& isolated,
-                                   int sinkCount, std::string_view solver,
-                                   const std::filesystem::path& file);
+// The DFN solve of such a system ended the run; the report of the solve that stopped, and the
+// file the failure path wrote.
+RunEnd explainIsolatedWellEnd(const dfn::IsolatedWell& isolated, int sinkCount,
+                              const solvers::SolveReport& report,
+                              const std::filesystem::path& file);
 
-// A flow solver stopped at maxit without meeting tol; method "DFN" or "grid", solver
-// "MINRES" or "BiCG", and the file it wrote.
-std::string explainNoConvergence(int realizationNumber, std::string_view method,
-                                 std::string_view solver, const solvers::SolveReport& report,
-                                 const std::filesystem::path& file, const RunOptions& options);
+// A flow solve that did not converge: an iterative solver stopped at maxit without meeting
+// tol, or a direct solve left a residual above tol or found no solution. method is "DFN" or
+// "grid", file the non-convergence file it wrote.
+RunEnd explainSolveEnd(std::string_view method, const solvers::SolveReport& report,
+                       const std::filesystem::path& file, const RunOptions& options);
 
 // A note before the first realization when tol or maxit is 0 or below: no solve can then
 // normally meet the tolerance.

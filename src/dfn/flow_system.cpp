@@ -97,11 +97,14 @@ solvers::LinearSystem assembleFlowSystem(const SegmentTable& segments, const Nod
         index.nodesWhoseWidenedWindowHolds(segment.x1, segment.y1, kFarEnd1Offset, farNodes);
       }
       for (const int p : farNodes) {
+        // A segment that comes back to the row's own node carries no water: it adds nothing
+        // (adding and taking off its conductance would not always give the diagonal back).
+        if (p == r + boundaryNodes) continue;
         if (p < boundaryNodes) {
           br -= cond * nodes.nodes[static_cast<std::size_t>(p)].head;
         } else {
-          // The far node can be the row's own node: then the diagonal is set, then lowered.
-          A.set(p - boundaryNodes, cond);
+          // Segments in parallel between two nodes add their conductances.
+          A.add(p - boundaryNodes, cond);
         }
         A.subtract(r, cond);
       }

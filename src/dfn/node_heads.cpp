@@ -14,7 +14,7 @@ solvers::SolveReport solveHeads(const solvers::LinearSystem& system, NodeTable& 
   std::vector<double> x = startVector(nodes, options);
   const solvers::SolveReport report =
       solvers::solveMINRES(system.A, system.b, x, options.maxit, options.tol, console);
-  if (!report.converged) return report;
+  if (!report.converged()) return report;
   for (int r = 0; r < nodes.internalNodes; ++r) {
     nodes.nodes[static_cast<std::size_t>(nodes.boundaryNodes + r)].head =
         x[static_cast<std::size_t>(r)];

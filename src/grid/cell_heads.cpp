@@ -13,7 +13,7 @@ solvers::SolveReport solveHeads(const solvers::LinearSystem& system, CellTable& 
   std::vector<double> solution(system.b.size(), 0.0);
   const solvers::SolveReport report =
       solvers::solveBiCG(system.A, system.b, solution, options.maxit, options.tol, console);
-  if (!report.converged) return report;
+  if (!report.converged()) return report;
   for (std::size_t r = 0; r < solution.size(); ++r) {
     table.cells[static_cast<std::size_t>(table.boundaryCells) + r].head = solution[r];
   }

@@ -30,6 +30,9 @@ solvers::LinearSystem assembleFlowSystem(const CellTable& table, const GridGeome
     builder.beginRow();
     double& rhs = system.b[static_cast<std::size_t>(r)];
     for (const NeighbourMatch& match : matches) {
+      // On grids so fine that the window reaches a cell size, a cell can find itself: it
+      // exchanges nothing with itself.
+      if (match.cell == boundaryCells + r) continue;
       const Cell& m = table.cells[static_cast<std::size_t>(match.cell)];
       const int face = kFaceOf[match.test];
       const double a = k.faceK[face];
@@ -40,7 +43,8 @@ solvers::LinearSystem assembleFlowSystem(const CellTable& table, const GridGeome
       if (match.cell < boundaryCells) {
         rhs -= G * (m.head / d) * kConductanceFactor;
       } else {
-        builder.set(match.cell - boundaryCells, G * (1.0 / d) * kConductanceFactor);
+        // A neighbour found by two tests is coupled twice, as the diagonal counts it.
+        builder.add(match.cell - boundaryCells, G * (1.0 / d) * kConductanceFactor);
       }
       builder.subtract(r, G * (1.0 / d) * kConductanceFactor);
     }

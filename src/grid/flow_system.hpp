@@ -11,9 +11,11 @@
 namespace fracflow::grid {
 
 // Neighbours are every cell whose centre lies in the 1e-4 relative window about the shifted
-// centre, in array order; a coupling to an internal neighbour sets its entry, the diagonal
-// and the right-hand side accumulate. The diagonal is always stored. Row and column r belong to
-// cells[boundaryCells + r].
+// centre, in array order, except the row's own cell; a coupling to an internal neighbour adds
+// to its entry, as the diagonal and the right-hand side accumulate, so the row of a cell that
+// touches no boundary cell sums to zero. (Only on grids so fine that the window reaches past
+// a cell size can one row name a cell twice, or its own cell.) The diagonal is always stored.
+// Row and column r belong to cells[boundaryCells + r].
 solvers::LinearSystem assembleFlowSystem(const CellTable& table, const GridGeometry& grid,
                                          const CellIndex& index);
 

@@ -27,14 +27,16 @@ SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x
   FRACFLOW_CHECK(order >= 0);
   const auto n = static_cast<std::size_t>(order);
   FRACFLOW_CHECK(b.size() == n && x.size() == n);
-  if (maxit <= 0) return {true, 0, std::numeric_limits<double>::quiet_NaN()};
+  if (maxit <= 0) {
+    return {SolveMethod::Bicg, SolveStatus::Converged, 0, std::numeric_limits<double>::quiet_NaN()};
+  }
 
   // b = 0 has the exact solution x = 0, which the relative test against ||b|| = 0 would
   // never accept.
   if (std::all_of(b.begin(), b.end(), [](double value) { return value == 0.0; })) {
     std::fill(x.begin(), x.end(), 0.0);
     console.line("BiCg converged after ", 0, " iterations");
-    return {true, 0, 0.0};
+    return {SolveMethod::Bicg, SolveStatus::Converged, 0, 0.0};
   }
 
   std::vector<double> r(n, 0.0), p(n, 0.0), v(n, 0.0);
@@ -50,11 +52,11 @@ SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x
   // rho is ||r||^2: an exact start vector, on which the first iteration would divide 0 by 0.
   if (rho == 0.0) {
     console.line("BiCg converged after ", 0, " iterations");
-    return {true, 0, 0.0};
+    return {SolveMethod::Bicg, SolveStatus::Converged, 0, 0.0};
   }
 
   double rhoPrev = 1.0;
-  SolveReport report;
+  SolveReport report{.method = SolveMethod::Bicg};
   for (int k = 0; k < maxit; ++k) {
     const double beta = rho / rhoPrev;
     rhoPrev = rho;
@@ -79,12 +81,12 @@ SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x
 
     if (tol * normB > normR) {
       console.line("BiCg converged after ", k + 1, " iterations");
-      return {true, k + 1, normR / normB};
+      return {SolveMethod::Bicg, SolveStatus::Converged, k + 1, normR / normB};
     }
     if (k == maxit - 1) {
       console.line("BiCg completed ", maxit, " iterations with a relative residual of ",
                    normR / normB);
-      report = {false, maxit, normR / normB};
+      report = {SolveMethod::Bicg, SolveStatus::IterationLimit, maxit, normR / normB};
     }
     if ((k + 1) % kProgressEvery == 0 && k + 1 <= kLastProgress) {
       console.line("BiCg Iteration = ", k + 1, "       RR = ", normR / normB);

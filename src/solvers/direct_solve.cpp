@@ -58,14 +58,13 @@ double diagonalSign(const CsrMatrix& A) {
   return 0.0;
 }
 
-DirectStatus statusOf(FactorStatus status) {
+SolveStatus statusOf(FactorStatus status) {
   switch (status) {
     case FactorStatus::TooLarge:
-      return DirectStatus::TooLarge;
     case FactorStatus::OutOfMemory:
-      return DirectStatus::OutOfMemory;
+      return SolveStatus::OutOfMemory;
     default:
-      return DirectStatus::Singular;
+      return SolveStatus::Singular;
   }
 }
 
@@ -148,7 +147,7 @@ DirectReport solveDirect(const CsrMatrix& A, std::span<const double> b, std::spa
       continue;
     }
     if (b[i] != 0.0) {
-      report.status = DirectStatus::Inconsistent;
+      report.status = SolveStatus::Inconsistent;
       report.inconsistentUnknown = static_cast<int>(i);
       return report;
     }
@@ -222,7 +221,7 @@ DirectReport solveDirect(const CsrMatrix& A, std::span<const double> b, std::spa
   }
 
   report.relativeResidual = relativeResidual(A, b, x);
-  if (!(report.relativeResidual <= settings.tol)) report.status = DirectStatus::AboveTolerance;
+  if (!(report.relativeResidual <= settings.tol)) report.status = SolveStatus::AboveTolerance;
   return report;
 }
 

@@ -11,19 +11,11 @@
 
 #include "solvers/csr_matrix.hpp"
 #include "solvers/factor_stats.hpp"
+#include "solvers/solve_report.hpp"
 
 namespace fracflow::solvers {
 
 enum class DirectMethod { None, Cholesky, Lu };
-
-enum class DirectStatus {
-  Solved,          // relative residual at most tol
-  AboveTolerance,  // solved, but the relative residual is above tol
-  Inconsistent,    // a right-hand side in a floating part: the system has no solution
-  Singular,        // LU met a zero pivot
-  TooLarge,        // the factor would not fit in the memory allowed (not attempted)
-  OutOfMemory,     // an allocation failed during the factorization
-};
 
 struct DirectSettings {
   double tol = 0.0;  // relative residual ||b - A x|| / ||b|| to reach
@@ -31,7 +23,9 @@ struct DirectSettings {
 };
 
 struct DirectReport {
-  DirectStatus status = DirectStatus::Solved;
+  // Converged, AboveTolerance, Inconsistent, Singular (LU met a zero pivot) or OutOfMemory
+  // (factor.status tells whether it was foreseen, TooLarge, or met during the factorization).
+  SolveStatus status = SolveStatus::Converged;
   DirectMethod method = DirectMethod::None;
   bool choleskyFailed = false;  // Cholesky was tried and met a pivot that is not positive
   int unknowns = 0;
@@ -44,10 +38,10 @@ struct DirectReport {
   double solveSeconds = 0.0;      // triangular solves and refinement
   double memoryLimitBytes = 0.0;  // the limit the factor was held to
 
-  bool converged() const { return status == DirectStatus::Solved; }
+  bool converged() const { return status == SolveStatus::Converged; }
 };
 
-// x holds the start vector on entry and the solution on return (when the status is Solved or
+// x holds the start vector on entry and the solution on return (when the status is Converged or
 // AboveTolerance; otherwise it is unspecified). b = 0 gives x = 0 with no factorization, as
 // the iterative solvers do. A floating component (see findFloatingComponents) takes the mean
 // of its start values in every unknown: with a symmetric A, the iterates of MINRES or BiCG

@@ -39,7 +39,7 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
   if (std::all_of(b.begin(), b.end(), [](double value) { return value == 0.0; })) {
     std::fill(x.begin(), x.end(), 0.0);
     console.line("MINRES converged after ", 1, " steps");
-    return {true, 1, 0.0};
+    return {SolveMethod::Minres, SolveStatus::Converged, 0, 0.0};
   }
 
   std::vector<double> vPrev(n, 0.0), v(n, 0.0), vNext(n, 0.0);
@@ -54,7 +54,7 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
   // An exact start vector: the first normalisation would divide 0 by 0.
   if (beta == 0.0) {
     console.line("MINRES converged after ", 1, " steps");
-    return {true, 1, 0.0};
+    return {SolveMethod::Minres, SolveStatus::Converged, 0, 0.0};
   }
 
   double eta = beta;
@@ -121,11 +121,11 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
   const double residual = std::abs(eta) / normB;
   if (std::abs(eta) <= tol * normB) {
     console.line("MINRES converged after ", k, " steps");
-    return {true, k, residual};
+    return {SolveMethod::Minres, SolveStatus::Converged, k - 1, residual};
   }
   console.line("MINRES completed ", k,
                " steps without convergence. Value of final eta value is equal to = ", eta);
-  return {false, k, residual};
+  return {SolveMethod::Minres, SolveStatus::IterationLimit, k - 1, residual};
 }
 
 }  // namespace

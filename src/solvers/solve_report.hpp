@@ -1,13 +1,44 @@
-// What a solve did: whether it met its tolerance, how many iterations (steps) it made and the
-// residual it ended with. The solvers return it and leave the decision to the caller.
+// What a solve did: how it ended, how many iterations the method made and the residual it
+// ended with. The solvers return it and leave the decision to the caller. One vocabulary
+// serves the iterative and the direct solves.
 #pragma once
+
+#include <string_view>
 
 namespace fracflow::solvers {
 
-struct SolveReport {
-  bool converged = false;
-  long long iterations = 0;  // as the solver's console line counts them
-  double residual = 0.0;     // the final relative residual, ||r|| / ||b|| (0 when solved exactly)
+enum class SolveMethod { Minres, Bicg, Direct };
+
+// How a solve ended.
+enum class SolveStatus {
+  Converged,       // the relative residual met tol
+  IterationLimit,  // an iterative method made maxit iterations without meeting tol
+  AboveTolerance,  // the direct solve, refined, still leaves a relative residual above tol
+  Inconsistent,    // no solution: a right-hand side in a part that no fixed head holds
+  Singular,        // the factorization met a zero pivot
+  OutOfMemory,     // the factor does not fit in the memory available (foreseen or met)
 };
+
+struct SolveReport {
+  SolveMethod method = SolveMethod::Minres;
+  SolveStatus status = SolveStatus::Converged;
+  // As the method counts them: MINRES steps, BiCG iterations, refinement steps of a direct
+  // solve.
+  long long iterations = 0;
+  double residual = 0.0;  // the final relative residual, ||r|| / ||b|| (0 when solved exactly)
+
+  bool converged() const { return status == SolveStatus::Converged; }
+};
+
+// "converged", "iteration limit", "residual above tol after refinement", "inconsistent
+// system", "singular matrix" or "out of memory".
+std::string_view statusText(SolveStatus status);
+
+// "MINRES", "BiCG" or "direct".
+std::string_view methodText(SolveMethod method);
+
+// The count the console's verdict line and the timing report have always shown: MINRES counts
+// from 1, so one more than its steps; a direct solve shows 0.
+long long consoleCount(const SolveReport& report);
 
 }  // namespace fracflow::solvers

@@ -107,19 +107,12 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
   signal.wake.notify_one();
 }
 
-// What ended the run in a realization, in a few words, and the file to read: the condition as
-// the realization's explanation opens it, then the non-convergence file of a solver that did
-// not converge or else the realization's network file.
+// What ended the run in a realization, in a few words, and the file to read: the condition
+// that opens the realization's explanation, then the file that records it.
 std::string endCondition(int number, const app::RealizationResult& result, const fs::path& folder) {
-  const std::string opening = "realization " + std::to_string(number) + ": the run ended: ";
-  std::string condition = result.endReason;
-  if (condition.rfind(opening, 0) == 0) condition.erase(0, opening.size());
-  condition = condition.substr(0, condition.find(';'));
-  io::RealizationFile file = io::RealizationFile::NetworkData;
-  if (result.minres && !result.minres->converged) file = io::RealizationFile::NoConDfn;
-  if (result.bicg && !result.bicg->converged) file = io::RealizationFile::NoConGrid;
-  return "realization " + std::to_string(number) + " ended it: " + condition + " (see " +
-         (folder / io::realizationFileName(file, number)).string() + ")";
+  const app::RunEnd& end = result.runEnd;
+  return "realization " + std::to_string(number) + " ended it: " + end.condition + " (see " +
+         (folder / io::realizationFileName(end.record, number)).string() + ")";
 }
 
 class StudyRun {
@@ -313,7 +306,7 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
 
   // Realization slot.number is committed here, in realization order: its console text is
   // slot.console, its diagnostics slot.diagnostics, how it ended result.end (and
-  // result.endReason).
+  // result.runEnd).
 
   if (setup_.writeVtk && result.end == app::RealizationEnd::Completed) {
     app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,

@@ -87,7 +87,8 @@ StudyOutput runStudy(const RunOptions& options, const fs::path& input, const fs:
                                      .overlapMethods = overlap};
         const RealizationResult result = runRealization(options, setup);
         study.ends.push_back(result.end);
-        study.endReasons.push_back(result.endReason);
+        study.endReasons.push_back(
+            result.end == RealizationEnd::RunEnded ? result.runEnd.explanation(number) : "");
         study.minres.push_back(result.minres);
         study.bicg.push_back(result.bicg);
         std::vector<bool> ran;
@@ -123,7 +124,7 @@ void expectSameReports(const std::vector<std::optional<solvers::SolveReport>>& s
   for (std::size_t k = 0; k < sequential.size(); ++k) {
     ASSERT_EQ(sequential[k].has_value(), overlapped[k].has_value()) << "realization " << k + 1;
     if (!sequential[k]) continue;
-    EXPECT_EQ(sequential[k]->converged, overlapped[k]->converged);
+    EXPECT_EQ(sequential[k]->status, overlapped[k]->status);
     EXPECT_EQ(sequential[k]->iterations, overlapped[k]->iterations);
     EXPECT_SAME_BITS(sequential[k]->residual, overlapped[k]->residual);
   }
@@ -251,7 +252,7 @@ TEST(ConcurrentGridFlow, GivesItsEndAfterTheDfnPartsOutput) {
       runStudy(options, dir.path() / "input", dir.path() / "output", {.name = "bicg"}, true);
   ASSERT_EQ(study.ends, std::vector<RealizationEnd>{RealizationEnd::RunEnded});
   ASSERT_TRUE(study.bicg.front().has_value());
-  EXPECT_FALSE(study.bicg.front()->converged);
+  EXPECT_FALSE(study.bicg.front()->converged());
   EXPECT_LT(study.console.find("MINRES converged"), study.console.find("Total Cells"));
   EXPECT_EQ(study.files.count("NoConGrd.0001.txt"), 1u);
   EXPECT_EQ(study.files.count("Grd_flow.0001.txt"), 0u);

@@ -43,7 +43,7 @@ class DfnPhase : public ::testing::Test {
     Realization realization(setup);
     DfnFlow flow = runDfnFlow(options_, realization, segments, nodes, dfn::WellNodes{},
                               static_cast<int>(segments.size()));
-    if (flow.solve.converged) {
+    if (flow.solve.converged()) {
       dfn::writeFlowFile(dir_.path() / "DFN_flow.0001.txt", flow.faceFlows, nodes, std::nullopt);
     }
     console.flush();
@@ -62,7 +62,7 @@ class DfnPhase : public ::testing::Test {
 TEST_F(DfnPhase, StraightChannelFromLeftToRight) {
   const SegmentTable segments{{2.0, 0.0, 5.0, 5.0, 5.0}, {2.0, 5.0, 5.0, 10.0, 5.0}};
   NodeTable nodes{{{1.0, 0.0, 5.0}, {0.0, 10.0, 5.0}, {0.0, 5.0, 5.0}}, 2, 1};
-  EXPECT_TRUE(run(segments, nodes).solve.converged);
+  EXPECT_TRUE(run(segments, nodes).solve.converged());
   EXPECT_EQ(log_.str(), "MINRES converged after 2 steps\nNumber of segments in backbone = 2\n");
   EXPECT_EQ(fileNames(dir_.path()),
             (std::vector<std::string>{"Backbone.0001.bln", "DFN_flow.0001.txt", "FlowData.0001.txt",
@@ -94,7 +94,7 @@ TEST_F(DfnPhase, DumpHoldsEveryEntryOfEveryRow) {
   NodeTable nodes{
       {{1.0, 0.0, 5.0}, {0.0, 10.0, 5.0}, {0.0, 3.0, 5.0}, {0.0, 6.0, 5.0}, {0.0, 5.0, 8.0}}, 2, 3};
   options_.bbone = options_.dfndt = Switch::Off;
-  EXPECT_TRUE(run(segments, nodes).solve.converged);
+  EXPECT_TRUE(run(segments, nodes).solve.converged());
   EXPECT_EQ(file("a.0001.txt"),
             "-2.000000e-002,  1.000000e-002,  0.000000e+000,  \n"
             "1.000000e-002,  -2.000000e-002,  0.000000e+000,  \n"
@@ -107,7 +107,7 @@ TEST_F(DfnPhase, DumpHoldsEveryEntryOfEveryRow) {
 TEST_F(DfnPhase, NetworkTouchingNoFaceCarriesNoFlow) {
   const SegmentTable segments{{1.0, 2.0, 2.0, 5.0, 5.0}, {1.0, 5.0, 5.0, 7.0, 3.0}};
   NodeTable nodes{{{0.0, 2.0, 2.0}, {0.0, 5.0, 5.0}, {0.0, 7.0, 3.0}}, 0, 3};
-  EXPECT_TRUE(run(segments, nodes).solve.converged);
+  EXPECT_TRUE(run(segments, nodes).solve.converged());
   EXPECT_EQ(log_.str(), "MINRES converged after 1 steps\nNumber of segments in backbone = 0\n");
   EXPECT_EQ(file("Backbone.0001.bln"), "");
   EXPECT_EQ(file("FlowData.0001.txt"), "");
@@ -129,7 +129,7 @@ TEST_F(DfnPhase, SegmentFromFaceToFaceAloneNeedsNoSolve) {
   // 0.01 * 2 / 10 * (1 - 0) = 0.002 from the left face to the right one.
   const SegmentTable segments{{2.0, 0.0, 5.0, 10.0, 5.0}};
   NodeTable nodes{{{1.0, 0.0, 5.0}, {0.0, 10.0, 5.0}}, 2, 0};
-  EXPECT_TRUE(run(segments, nodes).solve.converged);
+  EXPECT_TRUE(run(segments, nodes).solve.converged());
   EXPECT_EQ(log_.str(), "MINRES converged after 1 steps\nNumber of segments in backbone = 1\n");
   EXPECT_EQ(file("a.0001.txt"), "");
   EXPECT_EQ(file("b.0001.txt"), "");
@@ -146,7 +146,7 @@ TEST_F(DfnPhase, NonConvergenceWritesNoConDfnAndEndsTheRun) {
   options_.maxit = 1;
   options_.tol = 0.0;
   options_.dfnfl = Switch::Off;
-  EXPECT_FALSE(run(segments, nodes).solve.converged);
+  EXPECT_FALSE(run(segments, nodes).solve.converged());
   EXPECT_EQ(log_.str().find("Number of segments in backbone"), std::string::npos);
   EXPECT_EQ(fileNames(dir_.path()), (std::vector<std::string>{"NoConDFN.0001.txt"}));
   EXPECT_EQ(file("NoConDFN.0001.txt"),

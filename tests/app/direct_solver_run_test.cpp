@@ -136,5 +136,56 @@ TEST_F(DirectSolverRun, IterativeIsTheDefaultByteForByte) {
   EXPECT_EQ(readFile(dir_.path() / "dfnhead.0001.txt"), heads);
 }
 
+// A tol that no factorization reaches ends the run as a solver that does not converge, and the
+// explanation names the direct solve, the residual it reached and the tol that would pass.
+TEST(DirectSolverEnd, ATolTheFactorizationCannotReachIsExplainedAsADirectSolve) {
+  struct Case {
+    const char* flow;
+    fracflow::testing::ParameterValues values;
+    const char* file;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"DFN",
+       {{"tol", "1e-30"}},
+       "NoConDFN.0001.txt",
+       "1\nRealization number 1 did not converge for DFN flow solution\n"},
+      {"grid",
+       {{"tol", "1e-30"}, {"dfncp", "2"}},
+       "NoConGrd.0001.txt",
+       "1\nRealization number 1 did not converge for Grid flow solution\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flow);
+    TempDir dir;
+    fracflow::testing::stageCase("rand_iso_sparse", dir.path(), c.values);
+    const auto run = runFracflow(dir.path(), {"--solver", "direct"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(readFile(dir.path() / c.file), c.content);
+    // The residual the console line shows: the one the explanation must give.
+    const std::string shown = "unknowns: relative residual = ";
+    const std::size_t at = run.out.find(shown);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string residual =
+        run.out.substr(at + shown.size(), run.out.find('\n', at) - at - shown.size());
+    EXPECT_GT(std::stod(residual), 1e-30);
+    const std::string condition = std::string("the ") + c.flow +
+                                  " flow direct solve did not reach tol: after 3 refinement "
+                                  "steps the relative residual is " +
+                                  residual + ", above tol = 1e-030 (line 66)";
+    EXPECT_NE(run.err.find("fracflow: realization 1: the run ended: " + condition + "; " + c.file +
+                           " records it. Loosen tol (line 66) above " + residual + ": "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("fracflow: the run did not complete: realization 1 ended it: " +
+                           condition + " (see " + c.file + ")\n"),
+              std::string::npos)
+        << run.err;
+    for (const char* wrong : {"MINRES", "BiCG", "iterations", "maxit"}) {
+      EXPECT_EQ(run.err.find(wrong), std::string::npos) << wrong << "\n" << run.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fracflow::app

@@ -36,7 +36,7 @@ class GridPhase : public ::testing::Test {
     Realization realization(setup);
     GridFlow flow = runGridFlow(options, realization, std::move(segments));
     console.flush();
-    if (!flow.solve.converged) return std::nullopt;
+    if (!flow.solve.converged()) return std::nullopt;
     grid::writeFlowFile(realization.outputPath(io::RealizationFile::GridFlow), flow.faceFlows,
                         flow.cells);
     return std::move(flow.cells);

@@ -96,10 +96,12 @@ TEST(Realization, ReadsFromItsInputFolderAndWritesOnlyIntoItsOutputFolder) {
   expectSameFiles(output.path(), 2);
   ASSERT_TRUE(outcome.result.minres.has_value());
   ASSERT_TRUE(outcome.result.bicg.has_value());
-  EXPECT_TRUE(outcome.result.minres->converged);
-  EXPECT_NE(outcome.console.find("MINRES converged after " +
-                                 std::to_string(outcome.result.minres->iterations) + " steps\n"),
-            std::string::npos);
+  EXPECT_TRUE(outcome.result.minres->converged());
+  // The console counts MINRES's steps from 1.
+  EXPECT_NE(
+      outcome.console.find("MINRES converged after " +
+                           std::to_string(outcome.result.minres->iterations + 1) + " steps\n"),
+      std::string::npos);
   EXPECT_NE(outcome.console.find("BiCg converged after " +
                                  std::to_string(outcome.result.bicg->iterations) + " iterations\n"),
             std::string::npos);

@@ -121,15 +121,37 @@ TEST(FlowSystem, NodeJoinedOnlyToBoundaryNodesHasOnlyItsDiagonal) {
   EXPECT_EQ(system.b[0], -(0.01 / 3.0) * 1.0 - 0.01 / 7.0 * 0.0);
 }
 
-TEST(FlowSystem, TwoSegmentsOnOnePairSumOnTheDiagonalAndTheLaterSetsTheOffDiagonal) {
-  // A to B twice (length 3): perm 3 then perm 9, conductances 0.01 and 0.03.
+TEST(FlowSystem, TwoSegmentsOnOnePairAddOnTheDiagonalAndOffIt) {
+  // A to B twice (length 3): perm 3 then perm 9, conductances 0.01 and 0.03; each row sums
+  // to zero, as no fixed head is reached.
   const SegmentTable segments = {{3.0, 3.0, 5.0, 6.0, 5.0}, {9.0, 6.0, 5.0, 3.0, 5.0}};
   const solvers::LinearSystem system = assembleFlowSystem(segments, crossNodes(), WellNodes{});
   const solvers::DenseMatrix A = solvers::toDense(system.A);
   EXPECT_EQ(A.at(0, 0), -0.01 - 0.03);
   EXPECT_EQ(A.at(1, 1), -0.01 - 0.03);
-  EXPECT_EQ(A.at(0, 1), 0.03);
-  EXPECT_EQ(A.at(1, 0), 0.03);
+  EXPECT_EQ(A.at(0, 1), 0.01 + 0.03);
+  EXPECT_EQ(A.at(1, 0), 0.01 + 0.03);
+  expectSameAsScan(segments, crossNodes(), WellNodes{});
+}
+
+TEST(FlowSystem, SegmentBackToItsOwnNodeAddsNothing) {
+  // The chain L - A - B - R with, between its pieces, a segment whose two ends (1e-6 apart)
+  // both resolve to A: it carries no water, and the system is that of the chain alone, bit
+  // for bit (taking its conductance of about 0.1 on and off the diagonal would not be).
+  const SegmentTable chain = {
+      {3.0, 0.0, 5.0, 3.0, 5.0}, {6.0, 3.0, 5.0, 6.0, 5.0}, {8.0, 6.0, 5.0, 10.0, 5.0}};
+  SegmentTable withLoop = chain;
+  withLoop.insert(withLoop.begin() + 1, Segment{1e-5, 3.0, 5.0, 3.000001, 5.0});
+  const solvers::LinearSystem expected = assembleFlowSystem(chain, crossNodes(), WellNodes{});
+  const solvers::LinearSystem actual = assembleFlowSystem(withLoop, crossNodes(), WellNodes{});
+  EXPECT_EQ(actual.A.rowStart, expected.A.rowStart);
+  EXPECT_EQ(actual.A.column, expected.A.column);
+  ASSERT_EQ(actual.A.value.size(), expected.A.value.size());
+  for (std::size_t k = 0; k < actual.A.value.size(); ++k) {
+    EXPECT_TRUE(sameBits(actual.A.value[k], expected.A.value[k])) << "entry " << k;
+  }
+  EXPECT_EQ(actual.b, expected.b);
+  expectSameAsScan(withLoop, crossNodes(), WellNodes{});
 }
 
 TEST(FlowSystem, WellFluxStartsTheRightHandSideOfEachWellNode) {

@@ -55,11 +55,12 @@ inline DenseSystem assemble(const SegmentTable& segments, const NodeTable& table
       for (int p = 0; p < T; ++p) {
         const Node& far = nodes[static_cast<std::size_t>(p)];
         if (!network::inWidenedWindow(fx, fy, far.x, far.y, d)) continue;
+        if (p == q) continue;  // a segment back to the row's own node carries nothing
         if (p < B) {
           sys.b[static_cast<std::size_t>(r)] -= cond * far.head;
           sys.A.at(r, r) -= cond;
         } else {
-          sys.A.at(r, p - B) = cond;
+          sys.A.at(r, p - B) += cond;
           sys.touched[static_cast<std::size_t>(r)][static_cast<std::size_t>(p - B)] = true;
           sys.A.at(r, r) -= cond;
         }

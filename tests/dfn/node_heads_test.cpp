@@ -56,7 +56,7 @@ TEST(NodeHeads, SparseSolveOfTheIndexedSystemEqualsDenseSolveOfTheScannedOne) {
         solvers::solveMINRES(dense.A, dense.b, xDense, options.maxit, options.tol, denseConsole);
     denseConsole.flush();
 
-    EXPECT_EQ(sparseReport.converged, denseReport.converged);
+    EXPECT_EQ(sparseReport.status, denseReport.status);
     EXPECT_EQ(sparseReport.iterations, denseReport.iterations);
     EXPECT_SAME_BITS(sparseReport.residual, denseReport.residual);
     EXPECT_EQ(sparseLog.str(), denseLog.str());
@@ -78,8 +78,8 @@ TEST(NodeHeads, ConvergedSolveStoresTheHeads) {
   io::TextStream console(log);
   const solvers::SolveReport report =
       solveHeads(system, channel.nodes, solveOptions(10.0, 10.0, 10), console);
-  EXPECT_TRUE(report.converged);
-  EXPECT_EQ(report.iterations, 2);
+  EXPECT_TRUE(report.converged());
+  EXPECT_EQ(report.iterations, 1);
   console.flush();
   EXPECT_EQ(log.str(), "MINRES converged after 2 steps\n");
   EXPECT_NEAR(channel.nodes.nodes[2].head, 0.5, 1e-15);
@@ -97,8 +97,8 @@ TEST(NodeHeads, FailedSolveLeavesTheNodesAlone) {
   std::ostringstream log;
   io::TextStream console(log);
   const solvers::SolveReport report = solveHeads(system, nodes, options, console);
-  EXPECT_FALSE(report.converged);
-  EXPECT_EQ(report.iterations, 2);
+  EXPECT_EQ(report.status, solvers::SolveStatus::IterationLimit);
+  EXPECT_EQ(report.iterations, 1);
   console.flush();
   EXPECT_EQ(log.str().rfind("MINRES completed 2 steps without convergence.", 0), 0u) << log.str();
   EXPECT_EQ(nodes.nodes[2].head, 0.0);

@@ -32,7 +32,7 @@ CellTable solvedContinuum(const GridGeometry& g, const SegmentTable& segments) {
   RunOptions options;
   options.maxit = 20000;
   options.tol = 1e-12;
-  EXPECT_TRUE(solveHeads(assembleFlowSystem(t, g, index), t, options, console).converged);
+  EXPECT_TRUE(solveHeads(assembleFlowSystem(t, g, index), t, options, console).converged());
   return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -86,7 +87,7 @@ TEST(GridFlowSystem, InternalCellBetweenFourBoundaryCells) {
     RunOptions options;
     options.maxit = 100;
     options.tol = 1e-9;
-    ASSERT_TRUE(solveHeads(assembleFlowSystem(t, g, index), t, options, console).converged);
+    ASSERT_TRUE(solveHeads(assembleFlowSystem(t, g, index), t, options, console).converged());
   }
   EXPECT_EQ(out.str(), "BiCg converged after 1 iterations\n");
   EXPECT_DOUBLE_EQ(t.cells[4].head, 30.0);
@@ -151,7 +152,7 @@ TEST(GridFlowSystem, SparseAndDenseSolvesAgreeBitForBit) {
     std::ostringstream out;
     {
       io::TextStream console(out);
-      EXPECT_TRUE(solvers::solveBiCG(matrix, rhs, x, 4000, 1e-9, console).converged);
+      EXPECT_TRUE(solvers::solveBiCG(matrix, rhs, x, 4000, 1e-9, console).converged());
     }
     log = out.str();
     return x;
@@ -164,9 +165,26 @@ TEST(GridFlowSystem, SparseAndDenseSolvesAgreeBitForBit) {
   ASSERT_SAME_BITS(xs, xd);
 }
 
+// With every boundary head at 1 the heads are 1 everywhere: each row sums to its right-hand
+// side, so no cell gains or loses water.
+void expectEveryRowBalanced(CellTable t, const GridGeometry& g) {
+  for (int m = 0; m < t.boundaryCells; ++m) t.cells[static_cast<std::size_t>(m)].head = 1.0;
+  const solvers::LinearSystem s = assemble(t, g);
+  for (int i = 0; i < s.A.n; ++i) {
+    double sum = 0.0;
+    double scale = 0.0;
+    for (auto e = s.A.rowStart[static_cast<std::size_t>(i)];
+         e < s.A.rowStart[static_cast<std::size_t>(i) + 1]; ++e) {
+      sum += s.A.value[e];
+      scale += std::fabs(s.A.value[e]);
+    }
+    EXPECT_NEAR(sum, s.b[static_cast<std::size_t>(i)], 1e-13 * scale) << "row " << i;
+  }
+}
+
 // Far from the origin the 1e-4 window spans several cells: a column of cells at y around
-// 15000·dy. Every match counts, in array order, including the cell itself, so entries are
-// overwritten and diagonals reset exactly as the dense scan does.
+// 15000·dy. Every match counts, in array order, except the cell itself; a cell found by two
+// tests is coupled twice, on its entry as on the diagonal, so every row still balances.
 TEST(GridFlowSystem, WindowsSpanningSeveralCellsMatchTheDenseScan) {
   const GridGeometry g{1, 30000, 1.0, 1.0, 1.0, 30000.0};
   std::mt19937 rng(23);
@@ -196,6 +214,31 @@ TEST(GridFlowSystem, WindowsSpanningSeveralCellsMatchTheDenseScan) {
                                           s.A.rowStart[static_cast<std::size_t>(i)]);
   }
   EXPECT_GT(longestRow, 3u);
+  expectEveryRowBalanced(t, g);
+}
+
+// A row of five unit cells along a fracture at x around 20000 on a grid of 30000 columns:
+// each test's window reaches two cells either way, so a cell finds its neighbours by both
+// side tests, and itself. Before parallel couplings were added the later one overwrote the
+// entry the diagonal had counted twice, and a cell finding itself reset its diagonal.
+TEST(GridFlowSystem, CellFoundTwiceIsCoupledTwiceAndNeverToItself) {
+  const GridGeometry g = makeGrid(30000, 1, 30000.0, 1.0);
+  CellTable t;
+  t.cells = {cellAt(20000.5, 0.5, 1.0, 1.0), cellAt(20004.5, 0.5, 1.0, 0.0),
+             cellAt(20001.5, 0.5, 1.0), cellAt(20002.5, 0.5, 1.0), cellAt(20003.5, 0.5, 1.0)};
+  t.boundaryCells = 2;
+  t.internalCells = 3;
+  const solvers::LinearSystem s = assemble(t, g);
+  expectSameAsDense(s, literal::literalDenseSystem(t, g));
+  expectEveryRowBalanced(t, g);
+  // The middle cell finds 20001.5 and 20003.5 by both side tests: 2 × 0.01 each.
+  const solvers::DenseMatrix A = expand(s.A);
+  EXPECT_DOUBLE_EQ(A.at(1, 0), 0.02);
+  EXPECT_DOUBLE_EQ(A.at(1, 2), 0.02);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(A.at(i, i), 0.0) << "row " << i;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(A.at(i, j), A.at(j, i));
+  }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ inline DenseSystem literalDenseSystem(const CellTable& t, const GridGeometry& g)
     const double xk = ck.center[0];
     const double yk = ck.center[1];
     for (int m = 0; m < t.totalCells(); ++m) {
+      if (m == k) continue;  // a cell exchanges nothing with itself
       const Cell& cm = t.cells[static_cast<std::size_t>(m)];
       const double xm = cm.center[0];
       const double ym = cm.center[1];
@@ -109,7 +110,7 @@ inline DenseSystem literalDenseSystem(const CellTable& t, const GridGeometry& g)
           system.rhs[static_cast<std::size_t>(r)] -= G * (cm.head / d) * 0.01;
           system.matrix.at(r, r) -= G * (1.0 / d) * 0.01;
         } else {
-          system.matrix.at(r, m - t.boundaryCells) = G * (1.0 / d) * 0.01;
+          system.matrix.at(r, m - t.boundaryCells) += G * (1.0 / d) * 0.01;
           system.matrix.at(r, r) -= G * (1.0 / d) * 0.01;
         }
       }

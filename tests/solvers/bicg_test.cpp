@@ -212,7 +212,7 @@ TEST(Bicg, ReportsWhatTheSolveDid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SolveReport report = runBicg(diagonal(c.diag), c.b, c.x0, c.maxit, c.tol).report;
-    EXPECT_EQ(report.converged, c.converged);
+    EXPECT_EQ(report.converged(), c.converged);
     EXPECT_EQ(report.iterations, c.iterations);
     if (std::isnan(c.residual)) {
       EXPECT_TRUE(std::isnan(report.residual));

@@ -62,7 +62,7 @@ TEST(DirectSolve, AgreesWithTheIterativeSolversOnRandomFlowSystems) {
 
     std::vector<double> direct = start;
     const DirectReport report = solveDirect(A, b, direct, {.tol = 1e-9});
-    ASSERT_EQ(report.status, DirectStatus::Solved);
+    ASSERT_EQ(report.status, SolveStatus::Converged);
     EXPECT_EQ(report.method, DirectMethod::Cholesky);
     EXPECT_EQ(report.unknowns, A.n);
     EXPECT_LT(report.relativeResidual, 1e-12);
@@ -81,7 +81,7 @@ TEST(DirectSolve, AgreesWithTheIterativeSolversOnRandomFlowSystems) {
     EXPECT_LT(maxDifference(direct, minres.x), 1e-8 * scale);
     // BiCG starts from zero, as the grid solve does: so do the floating parts here.
     std::vector<double> fromZero(b.size(), 0.0);
-    ASSERT_EQ(solveDirect(A, b, fromZero, {.tol = 1e-9}).status, DirectStatus::Solved);
+    ASSERT_EQ(solveDirect(A, b, fromZero, {.tol = 1e-9}).status, SolveStatus::Converged);
     EXPECT_LT(maxDifference(fromZero, bicg.x), 1e-8 * scale);
   }
 }
@@ -113,7 +113,7 @@ TEST(DirectSolve, ChoosesTheFactorizationByTheMatrix) {
     const std::vector<double> b = randomVector(c.A.n, 7);
     std::vector<double> x(b.size(), 0.0);
     const DirectReport report = solveDirect(c.A, b, x, {.tol = 1e-10});
-    EXPECT_EQ(report.status, DirectStatus::Solved);
+    EXPECT_EQ(report.status, SolveStatus::Converged);
     EXPECT_EQ(report.method, c.method);
     EXPECT_EQ(report.choleskyFailed, c.choleskyFailed);
     EXPECT_LT(relativeResidual(c.A, b, x), 1e-10);
@@ -159,7 +159,7 @@ TEST(DirectSolve, FloatingPartsKeepTheMeanOfTheirStartValues) {
   const std::vector<double> start = {1.0, 2.0, 3.0, 4.0, 10.0, 6.5, 7.0, 8.0, 9.0};
   std::vector<double> x = start;
   const DirectReport report = solveDirect(A, b, x, {.tol = 1e-12});
-  ASSERT_EQ(report.status, DirectStatus::Solved);
+  ASSERT_EQ(report.status, SolveStatus::Converged);
   EXPECT_EQ(report.floatingComponents, 2);
   EXPECT_EQ(report.floatingUnknowns, 3);
   EXPECT_EQ(x[3], 7.0);
@@ -175,7 +175,7 @@ TEST(DirectSolve, FloatingPartsKeepTheMeanOfTheirStartValues) {
   EXPECT_LT(maxDifference(x, minres.x), 1e-10);
 
   std::vector<double> fromZero(b.size(), 0.0);
-  ASSERT_EQ(solveDirect(A, b, fromZero, {.tol = 1e-12}).status, DirectStatus::Solved);
+  ASSERT_EQ(solveDirect(A, b, fromZero, {.tol = 1e-12}).status, SolveStatus::Converged);
   const auto bicg = capture(std::vector<double>(b.size(), 0.0),
                             [&](std::vector<double>& y, io::TextStream& console) {
                               return solveBiCG(A, b, y, 1000, 1e-14, console);
@@ -195,7 +195,7 @@ TEST(DirectSolve, AWellInAFloatingPartIsInconsistent) {
   b[4] = 0.25;  // the well takes water out of the isolated pair
   std::vector<double> x(b.size(), 0.0);
   const DirectReport report = solveDirect(A, b, x, {.tol = 1e-9});
-  EXPECT_EQ(report.status, DirectStatus::Inconsistent);
+  EXPECT_EQ(report.status, SolveStatus::Inconsistent);
   EXPECT_EQ(report.inconsistentUnknown, 4);
   EXPECT_FALSE(report.converged());
 }
@@ -205,7 +205,7 @@ TEST(DirectSolve, ZeroRightHandSideGivesZero) {
   const std::vector<double> b(static_cast<std::size_t>(A.n), 0.0);
   std::vector<double> x(b.size(), 5.0);
   const DirectReport report = solveDirect(A, b, x, {.tol = 1e-9});
-  EXPECT_EQ(report.status, DirectStatus::Solved);
+  EXPECT_EQ(report.status, SolveStatus::Converged);
   EXPECT_EQ(report.method, DirectMethod::None);
   EXPECT_EQ(report.relativeResidual, 0.0);
   EXPECT_EQ(x, b);
@@ -216,7 +216,8 @@ TEST(DirectSolve, AFactorTooLargeForTheMemoryIsRefused) {
   const std::vector<double> b = randomVector(A.n, 3);
   std::vector<double> x(b.size(), 0.0);
   const DirectReport report = solveDirect(A, b, x, {.tol = 1e-9, .memoryLimitBytes = 1e4});
-  EXPECT_EQ(report.status, DirectStatus::TooLarge);
+  EXPECT_EQ(report.status, SolveStatus::OutOfMemory);
+  EXPECT_EQ(report.factor.status, FactorStatus::TooLarge);
   EXPECT_GT(report.factor.estimatedBytes, 1e4);
   EXPECT_EQ(report.factor.factorSeconds, 0.0);
 }
@@ -227,7 +228,7 @@ TEST(DirectSolve, AResidualAboveTheToleranceIsReported) {
   const std::vector<double> b = randomVector(A.n, 9);
   std::vector<double> x(b.size(), 0.0);
   const DirectReport report = solveDirect(A, b, x, {.tol = 0.0});
-  EXPECT_EQ(report.status, DirectStatus::AboveTolerance);
+  EXPECT_EQ(report.status, SolveStatus::AboveTolerance);
   EXPECT_EQ(report.refinementSteps, 3);
   EXPECT_GT(report.relativeResidual, 0.0);
   EXPECT_LT(report.relativeResidual, 1e-14);
@@ -243,7 +244,7 @@ TEST(DirectSolve, ASingularHeldPartFailsTheFactorization) {
   std::vector<double> x(b.size(), 0.0);
   const DirectReport report = solveDirect(A, b, x, {.tol = 1e-9});
   EXPECT_EQ(report.method, DirectMethod::Lu);
-  EXPECT_EQ(report.status, DirectStatus::Singular);
+  EXPECT_EQ(report.status, SolveStatus::Singular);
 }
 
 }  // namespace

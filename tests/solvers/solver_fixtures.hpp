@@ -73,7 +73,7 @@ inline CsrMatrix randomSystem(const RandomSystemOptions& options) {
   for (int i = 0; i < options.n; ++i) {
     builder.beginRow();
     for (const auto& [j, c] : couplings[static_cast<std::size_t>(i)]) {
-      builder.set(j, c);  // a repeated pair keeps the later value, as the assemblies do
+      builder.add(j, c);  // a repeated pair adds, as parallel links do in the assemblies
       builder.subtract(i, options.indefinite ? c * (unit(engine) - 0.5) : c);
     }
     if (unit(engine) < options.boundaryShare) builder.subtract(i, 1e-3 * unit(engine));
@@ -114,7 +114,7 @@ Outcome capture(std::vector<double> x, Solve solve) {
     const auto result = solve(x, console);
     if constexpr (std::is_same_v<std::decay_t<decltype(result)>, SolveReport>) {
       outcome.report = result;
-      outcome.flag = result.converged ? 0 : 1;
+      outcome.flag = result.converged() ? 0 : 1;
     } else {
       outcome.flag = result;
     }
