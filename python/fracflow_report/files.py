@@ -138,3 +138,19 @@ def read_non_convergence(path: str | Path) -> str:
     """NoConDFN. or NoConGrd.: the sentence on its second line."""
     lines = Path(path).read_text(encoding="ascii", errors="replace").splitlines()
     return lines[1].strip() if len(lines) > 1 else ""
+
+
+def read_budget(path: str | Path) -> dict[str, str]:
+    """Budget. (written by ``fracflow --budget``): its ``name = value`` lines as texts, exactly
+    as written; a name whose value is undefined is absent from the file, and so from the
+    result."""
+    values: dict[str, str] = {}
+    for number, line in enumerate(Path(path).read_text(encoding="utf-8",
+                                                       errors="replace").splitlines(), 1):
+        if not line.strip():
+            continue
+        name, sep, value = line.partition(" = ")
+        if not sep or not name.strip():
+            raise ValueError(f"{Path(path).name}:{number}: not a 'name = value' line")
+        values[name.strip()] = value.strip()
+    return values

@@ -14,7 +14,7 @@ import numpy as np
 from . import figures
 from .parameters import LINE_OF
 from .run import CURVE_FILE, FLOW_FILE, METHODS, Run
-from .summary import budget, summary_csv, summary_rows, well_outflow
+from .summary import budget, budget_file, summary_csv, summary_rows, well_outflow
 
 REPORT_FOLDER = "report"
 
@@ -279,9 +279,92 @@ def _realization(run: Run, k: int, note: str) -> tuple[str, str]:
     return f"d. Realization {k}", "".join(notes) + _figure(png, f"realization {k}", caption)
 
 
+def _value(values: dict[str, str] | None, name: str) -> float:
+    """A number of a budget file; NaN where the file has no such name."""
+    try:
+        return float(values[name]) if values is not None and name in values else math.nan
+    except ValueError:
+        return math.nan
+
+
+def _yes_no(values: dict[str, str], name: str) -> str:
+    return {"1": "yes", "0": "no"}.get(values.get(name, ""), "")
+
+
+def _budget_findings(run: Run, budgets: dict[int, dict[str, str]]) -> str:
+    """What the budget files show, in words: how well each method's true budget closes, and
+    how much of it the DFN's face-flow rule leaves out."""
+    said = []
+    tol = run.parameters.tol
+    for method in METHODS:
+        label = figures.LABELS[method]
+        found = [(k, _value(v, f"{method}_discrepancy_percent")) for k, v in budgets.items()
+                 if f"{method}_in" in v]
+        found = [(k, d) for k, d in found if math.isfinite(d)]
+        if not found:
+            continue
+        worst_k, worst = max(found, key=lambda f: abs(f[1]))
+        said.append(f"The true budget of the {_e(label)} (every piece or cell that exchanges "
+                    f"water with a fixed head) closes to {_fmt(abs(worst), 3)} % or better "
+                    f"(largest |discrepancy| in realization {worst_k}).")
+        if method == "dfn":
+            shares = []
+            for v in budgets.values():
+                total_in, rule_in = _value(v, "dfn_in"), _value(v, "dfn_face_rule_in")
+                if total_in > 0 and math.isfinite(rule_in):
+                    shares.append(100 * (total_in - rule_in) / total_in)
+            if shares:
+                said.append(
+                    "The DFN's face flows count only the backbone segments with an end on a "
+                    "face (corner segments left out); against the true inflow they leave out "
+                    f"{_fmt(min(shares), 3)} % to {_fmt(max(shares), 3)} % (median "
+                    f"{_fmt(float(np.median(shares)), 3)} %), which is why the face flows' own "
+                    "balance below need not close while the true budget does.")
+        leaks = [k for k, d in found if abs(d) > max(1e-3, 1e4 * tol)]
+        if leaks:
+            said.append(f"In realization{'s' if len(leaks) > 1 else ''} "
+                        f"{_ranges(sorted(leaks))} the {_e(label)} loses water inside the "
+                        "domain: more than the solver tolerance explains.")
+    return "<p>" + " ".join(said) + "</p>" if said else ""
+
+
+def _connectivity_table(budgets: dict[int, dict[str, str]]) -> str:
+    """Connectivity and equivalent permeability of both methods, per realization."""
+    rows = []
+    for k, v in sorted(budgets.items()):
+        ratio = _value(v, "grid_k_eq") / _value(v, "dfn_k_eq")
+        rows.append([str(k), v.get("dfn_clusters", ""), _yes_no(v, "dfn_spans_left_right"),
+                     _yes_no(v, "dfn_spans_top_bottom"), _fmt(_value(v, "dfn_isolated_share"), 3),
+                     v.get("grid_clusters", ""), _yes_no(v, "grid_spans_left_right"),
+                     _yes_no(v, "grid_spans_top_bottom"),
+                     v.get("grid_false_connection_pairs", "") or
+                     ("none" if v.get("grid_false_connections") == "0" else ""),
+                     _fmt(_value(v, "k_snow"), 4), _fmt(_value(v, "dfn_k_eq"), 4),
+                     _fmt(_value(v, "grid_k_eq"), 4), _fmt(ratio, 4)])
+    header = ["realization", "DFN clusters", "DFN spans left–right", "DFN spans top–bottom",
+              "DFN isolated share", "grid clusters", "grid spans left–right",
+              "grid spans top–bottom", "grid false connections", "k_snow", "DFN k_eq",
+              "grid k_eq", "grid / DFN k_eq"]
+    table = _table(header, rows, numeric_from=1)
+    if len(rows) > 24:
+        table = (f"<details><summary>Connectivity and k_eq of every realization "
+                 f"({len(rows)} rows)</summary>{table}</details>")
+    return ("<h3>Connectivity and equivalent permeability</h3><p>From the budget files: the "
+            "clusters of each method (network pieces joined at nodes; grid cells joined "
+            "through faces that conduct), whether one spans the domain, the share of the "
+            "network (of the active cells) in clusters that reach no fixed head, the face "
+            "pairs the grid joins that the network does not, and where the face heads describe "
+            "one linear field, each method's equivalent permeability k_eq along its gradient "
+            "beside Snow's value k_snow (every fracture carrying the mean gradient; k_eq / "
+            "k_snow is 0 below percolation and tends to 1 in dense networks). See "
+            "docs/model.md of fracflow.</p>" + table)
+
+
 def _section_budget(run: Run) -> str:
     rows, series = [], {}
     sink = run.parameters.on("sink")
+    numbers = sorted({k for m in METHODS for k in run.with_results(m)})
+    budgets = {k: v for k in numbers if (v := budget_file(run, k)) is not None}
     for method in METHODS:
         if _method_off(run, method):
             continue
@@ -291,26 +374,46 @@ def _section_budget(run: Run) -> str:
         for k, face in zip(flows.realizations, flows.values):
             b = budget(face, well)
             values.append(b["percent_discrepancy"])
-            rows.append([str(k), figures.LABELS[method], _fmt(b["inflow"], 6),
-                         _fmt(b["outflow"], 6)] + ([_fmt(well, 6) if method == "dfn" else ""]
-                                                   if sink else [])
-                        + [_fmt(b["in_minus_out"], 3), _fmt(b["percent_discrepancy"], 3)])
+            v = budgets.get(int(k))
+            true_budget = ([_fmt(_value(v, f"{method}_in"), 6), _fmt(_value(v, f"{method}_out"), 6),
+                            _fmt(_value(v, f"{method}_discrepancy_percent"), 3)]
+                           if budgets else [])
+            rows.append([str(k), figures.LABELS[method]] + true_budget +
+                        [_fmt(b["inflow"], 6), _fmt(b["outflow"], 6)] +
+                        ([_fmt(well, 6) if method == "dfn" else ""] if sink else []) +
+                        [_fmt(b["in_minus_out"], 3), _fmt(b["percent_discrepancy"], 3)])
         series[method] = (flows.realizations, np.array(values, dtype=float))
     if not rows:
         return "".join(_missing(r) for r in (_method_off(run, m) for m in METHODS) if r)
     rows.sort(key=lambda r: (int(r[0]), r[1]))
-    header = ["realization", "method", "inflow", "outflow"] + (
-        ["of which the well"] if sink else []) + ["in − out", "percent discrepancy"]
+    face = "face-flow " if budgets else ""
+    header = (["realization", "method"] +
+              (["true inflow", "true outflow", "true discrepancy %"] if budgets else []) +
+              [f"{face}inflow", f"{face}outflow"] + (["of which the well"] if sink else []) +
+              [f"{face}in − out", f"{face}percent discrepancy"])
     explain = (
-        "<p>Inflow is the sum of the face flows that enter the domain, outflow the sum of "
+        "<p>Here inflow is the sum of the face flows that enter the domain, outflow the sum of "
         "those that leave it" + (", plus what the well takes out of the network (the well "
         "exists in the DFN only)" if sink else "") + "; percent discrepancy is "
         "100 (in − out) / ((in + out) / 2). The grid's face flows count the flow into every "
-        "active cell along the faces, so its budget closes to the solver's tolerance. The "
-        "DFN's face flows count only the backbone segments that reach a face (and leave out "
-        "the few that cut across a corner cell), so water entering or leaving through other "
-        "segments at the faces is missing from its budget: its discrepancy measures how much "
-        "flow the backbone leaves out.</p>")
+        "active cell along the faces. The DFN's face flows count only the backbone segments "
+        "that have an end on a face (and leave out the few that cut across a corner cell), so "
+        "water entering or leaving through other segments at the faces is not in them: their "
+        "in − out mixes what that rule leaves out with any water the solution itself fails to "
+        "conserve, and only the true budget tells the two apart.</p>")
+    if budgets:
+        explain = _budget_findings(run, budgets) + explain
+        missing = [k for k in numbers if k not in budgets]
+        if missing:
+            explain += (f"<p>No budget file for realization{'s' if len(missing) > 1 else ''} "
+                        f"{_ranges(missing)}: run <code>fracflow --budget</code> for them.</p>")
+    else:
+        explain += (
+            "<p>No budget files: run <code>fracflow --budget</code> to write Budget.NNNN.txt "
+            "for each realization, with each method's true water budget (every piece or cell "
+            "that exchanges water with a fixed head), what the face flows leave out, the "
+            "connectivity of both methods and their equivalent permeability; this section "
+            "then shows them.</p>")
     table = _table(header, [r for r in rows], numeric_from=2)
     if len(rows) > 24:
         table = f"<details><summary>Budget of every realization ({len(rows)} rows)</summary>{table}</details>"
@@ -318,12 +421,14 @@ def _section_budget(run: Run) -> str:
     for method, (_, values) in series.items():
         finite = np.abs(values[np.isfinite(values)])
         if finite.size:
-            worst.append(f"{figures.LABELS[method]}: largest |discrepancy| "
+            worst.append(f"{figures.LABELS[method]} face flows: largest |discrepancy| "
                          f"{_fmt(float(finite.max()), 3)} %, median {_fmt(float(np.median(finite)), 3)} %")
     png = figures.discrepancy_figure(series)
     return (explain + _figure(png, "percent discrepancy per realization",
-                              "Percent discrepancy of each realization's water budget.") +
-            "<ul>" + "".join(f"<li>{_e(w)}</li>" for w in worst) + "</ul>" + table)
+                              "Percent discrepancy of the balance of each realization's face "
+                              "flows.") +
+            "<ul>" + "".join(f"<li>{_e(w)}</li>" for w in worst) + "</ul>" + table +
+            (_connectivity_table(budgets) if budgets else ""))
 
 
 def _ranges(numbers: list[int]) -> str:
@@ -377,7 +482,7 @@ def _section_study(run: Run) -> str:
     lead = ", ".join(f"{counts[s]} {s}" for s in order if counts[s])
     statuses = _table(["realizations", "state", "why"], status_rows, numeric_from=9)
     notes = "".join(_missing(_e(n)) for n in run.notes)
-    console = ("" if run.console is None else
+    console = ("" if run.console is None or run.recorded else
                "<p>The console log saved as <code>console.txt</code> was read for the reasons.</p>")
     return (params + f"<p>Realizations: {_e(lead)}.</p>" + statuses + console + notes)
 

@@ -9,6 +9,7 @@ import math
 
 import numpy as np
 
+from . import files
 from .run import CURVE_FILE, FLOW_FILE, METHODS, Run
 
 COLUMNS = (
@@ -21,7 +22,19 @@ COLUMNS = (
     "percent_discrepancy", "injection_segments", "backbone_segments",
     "internal_nodes", "boundary_nodes", "total_nodes",
     "internal_cells", "boundary_cells", "active_cells",
+    # from Budget.NNNN.txt (fracflow --budget); empty without it or where not defined
+    "budget_in", "budget_out", "budget_discrepancy_percent", "spans_left_right",
+    "spans_top_bottom", "k_eq", "k_snow",
 )
+
+BUDGET_FILE = "Budget."
+# summary.csv column -> name in Budget.NNNN.txt ({m}: the method's prefix, dfn or grid)
+BUDGET_COLUMNS = {
+    "budget_in": "{m}_in", "budget_out": "{m}_out",
+    "budget_discrepancy_percent": "{m}_discrepancy_percent",
+    "spans_left_right": "{m}_spans_left_right", "spans_top_bottom": "{m}_spans_top_bottom",
+    "k_eq": "{m}_k_eq", "k_snow": "k_snow",
+}
 
 
 def budget(flows: np.ndarray, well_outflow: float = 0.0) -> dict[str, float]:
@@ -60,6 +73,34 @@ def well_outflow(run: Run) -> float:
     return float(p.sinkFlux) if p.on("sink") else 0.0
 
 
+def budget_file(run: Run, realization: int) -> dict[str, str] | None:
+    """The names and values of Budget.NNNN.txt of a realization with results, or None when
+    there is none: not written (fracflow ran without --budget), or left from an earlier run
+    (older than the realization's flow files by more than the run can take between them)."""
+    path = run.path(BUDGET_FILE, realization)
+    flows = [run.path(FLOW_FILE[m], realization) for m in METHODS
+             if run.has(FLOW_FILE[m], realization)]
+    try:
+        stamp = path.stat().st_mtime
+        if not flows or any(stamp < f.stat().st_mtime - 2.0 for f in flows):
+            return None
+        return files.read_budget(path)
+    except (OSError, ValueError):
+        return None
+
+
+def budget_columns(values: dict[str, str] | None, method: str) -> dict[str, str]:
+    """The summary.csv budget columns of one method from a budget file's values."""
+    if values is None:
+        return {}
+    out = {}
+    for column, name in BUDGET_COLUMNS.items():
+        name = name.format(m=method)
+        if name in values:
+            out[column] = values[name]
+    return out
+
+
 def _number(value) -> str:
     if value is None or (isinstance(value, float) and math.isnan(value)):
         return ""
@@ -74,6 +115,7 @@ def summary_rows(run: Run) -> list[dict[str, str]]:
     p = run.parameters
     for status in run.realizations:
         k = status.number
+        values = budget_file(run, k)
         for method in METHODS:
             if FLOW_FILE[method] not in status.files:
                 continue
@@ -106,6 +148,8 @@ def summary_rows(run: Run) -> list[dict[str, str]]:
                 row["particles_released"] = released
                 row["never_arrived"] = released - int(sums[4])
                 row.update(arrival_times(curve.times, curve.counts[:, 4]))
+            if values is not None and f"{method}_in" in values:
+                row.update(budget_columns(values, method))
             rows.append({c: _number(row.get(c)) for c in COLUMNS})
     return rows
 

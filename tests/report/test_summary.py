@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import csv
+import os
 from pathlib import Path
 
 import pytest
@@ -68,3 +69,72 @@ def test_summary_leaves_out_what_was_not_computed(study, report_program):
     for row in rows:
         assert row["arrivals_total"] == "" and row["mean_arrival_time"] == ""
         assert row["global_flow"] == flow_values(folder / f"DFN_flow.{int(row['realization']):04d}.txt")[4]
+
+
+BUDGET_COLUMNS = ("budget_in", "budget_out", "budget_discrepancy_percent", "spans_left_right",
+                  "spans_top_bottom", "k_eq", "k_snow")
+# A budget file as fracflow --budget writes it (hand-made: names of both methods, some absent)
+BUDGET = """dfn_in = 0.125
+dfn_out = 0.12500000000000003
+dfn_in_minus_out = -2.7755575615628914e-17
+dfn_discrepancy_percent = -2.220446049250313e-14
+dfn_face_rule_in = 0.1
+dfn_face_rule_out = 0.11
+dfn_clusters = 3
+dfn_spans_left_right = 1
+dfn_spans_top_bottom = 0
+dfn_isolated_share = 0.25
+grid_in = 0.2
+grid_out = 0.2
+grid_discrepancy_percent = 0
+grid_clusters = 1
+grid_spans_left_right = 1
+grid_spans_top_bottom = 1
+grid_false_connections = 1
+grid_false_connection_pairs = top-bottom
+gradient_x = -1
+gradient_y = 0
+head_h0 = 100
+dfn_k_eq = 0.0625
+grid_k_eq = 0.075
+k_snow = 0.5
+"""
+
+
+def test_summary_budget_columns_come_last_and_stay_empty_without_budget(study, report_program):
+    folder = study("rand_iso_sparse")
+    assert run_report(report_program, folder).returncode == 0
+    header, rows = read_summary(folder)
+    assert header.endswith("," + ",".join(BUDGET_COLUMNS))
+    assert header.startswith(REQUIRED + ",")
+    for row in rows:
+        assert all(row[c] == "" for c in BUDGET_COLUMNS)
+    page = (folder / "report" / "index.html").read_text()
+    assert "run <code>fracflow --budget</code>" in page
+
+
+def test_summary_budget_columns_from_the_budget_file(tmp_path, fracflow, report_program):
+    from conftest import stage, run_fracflow
+    folder = stage("rand_iso_sparse", tmp_path / "study")
+    assert run_fracflow(fracflow, folder) == 0
+    (folder / "Budget.0001.txt").write_text(BUDGET)
+    # realization 2: a budget file left by an earlier run (older than its results) is not read
+    stale = folder / "Budget.0002.txt"
+    stale.write_text(BUDGET)
+    old = (folder / "DFN_flow.0002.txt").stat().st_mtime - 3600
+    os.utime(stale, (old, old))
+    assert run_report(report_program, folder).returncode == 0
+    _, rows = read_summary(folder)
+    by = {(r["realization"], r["method"]): r for r in rows}
+    assert [by[("1", "dfn")][c] for c in BUDGET_COLUMNS] == [
+        "0.125", "0.12500000000000003", "-2.220446049250313e-14", "1", "0", "0.0625", "0.5"]
+    assert [by[("1", "grid")][c] for c in BUDGET_COLUMNS] == [
+        "0.2", "0.2", "0", "1", "1", "0.075", "0.5"]
+    for method in ("dfn", "grid"):
+        assert all(by[("2", method)][c] == "" for c in BUDGET_COLUMNS)
+    page = (folder / "report" / "index.html").read_text()
+    assert "Connectivity and equivalent permeability" in page
+    assert "top-bottom" in page                     # the grid's false connection
+    assert "No budget file for realization 2" in page
+    # 20 % of the true inflow is not in the DFN's face flows
+    assert "leave out 20 % to 20 %" in page

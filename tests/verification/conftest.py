@@ -1,0 +1,9 @@
+"""The verification cases run fracflow (and fracgen) of the build under test: FRACFLOW_EXE and
+FRACGEN_EXE name them, as ctest sets them; by default build/ci of this checkout."""
+
+from __future__ import annotations
+
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
