@@ -73,6 +73,9 @@ def test_sweep_table_equals_the_points_own_files(small_sweep):
             values = dict(line.split(" = ", 1) for line in budget.read_text().splitlines())
             assert row["budget_in"] == values.get(f"{row['method']}_in", "")
             assert row["budget_out"] == values.get(f"{row['method']}_out", "")
+            assert row["spans_left_right"] == values.get(f"{row['method']}_spans_left_right", "")
+            if row["method"] == "grid":
+                assert row["false_connections"] == values.get("grid_false_connections", "")
     # The Kolmogorov-Smirnov distance of one realization, from the two curves directly.
     point = folder / "points" / POINTS[0]
     dfn = [line[5] for line in _curve(point / "DFN_bcrv.0002.txt")]

@@ -2,12 +2,11 @@
 
 A row holds the point's folder name and varied values, the columns of the point's own
 summary.csv for that realization and method (fracflow_report.summary: face flows, arrivals,
-budget, ...), and what a sweep compares besides: the 10th-percentile arrival time, the
-Kolmogorov-Smirnov distance between the two methods' arrival times in that realization, the
-grid's false connections, and the two dimensionless axes of the point.  Budget and
-connectivity values are taken from the summary's columns where it has them, else from the
-realization's Budget.NNNN.txt (fracflow --budget) by their names; a value nobody wrote stays
-empty.
+budget, connectivity and k_eq from fracflow --budget), and what a sweep compares besides: the
+10th-percentile arrival time, the Kolmogorov-Smirnov distance between the two methods' arrival
+times in that realization, the grid's false connections (from the budget file), the network's
+own connectivity from its pieces, and the two dimensionless axes of the point.  A value nobody
+wrote stays empty.
 """
 
 from __future__ import annotations
@@ -16,49 +15,23 @@ import csv
 import dataclasses
 import io
 import math
-import re
-from pathlib import Path
 
 import numpy as np
 
 from ..run import CURVE_FILE, NoRunError, load_run
-from ..summary import COLUMNS, summary_rows
+from ..summary import COLUMNS, budget_file, summary_rows
 from . import axes
 from .connectivity import Cache
 from .runner import STATE_FOLDER, point_folder
 from .sweep_file import Point, Sweep, value_text
 
-# Summary columns read from Budget.NNNN.txt when the summary has none: column -> name in the
-# budget file after the method's prefix (None: the name as it is, without a prefix).
-BUDGET_COLUMNS = {
-    "budget_in": "in", "budget_out": "out", "budget_discrepancy_percent": "discrepancy_percent",
-    "spans_left_right": "spans_left_right", "spans_top_bottom": "spans_top_bottom",
-    "k_eq": "k_eq", "k_snow": None,
-}
 EXTRA_COLUMNS = ("p10_arrival_time", "ks_distance", "false_connections",
                  "network_spans_left_right", "network_spans_top_bottom", "network_clusters",
                  "cell_over_min_length", "percolation_parameter")
-_BUDGET_LINE = re.compile(r"^(\w+) = (.*)$")
 
 
 def columns(sweep: Sweep) -> list[str]:
-    summary = list(COLUMNS)
-    budget = [c for c in BUDGET_COLUMNS if c not in summary]
-    return ["point", *sweep.varied, *summary, *budget, *EXTRA_COLUMNS]
-
-
-def read_budget(path: Path) -> dict[str, str]:
-    """A Budget.NNNN.txt as name -> value text; {} when there is none."""
-    try:
-        text = path.read_text(encoding="utf-8", errors="replace")
-    except OSError:
-        return {}
-    found = {}
-    for line in text.splitlines():
-        match = _BUDGET_LINE.match(line.strip())
-        if match:
-            found[match.group(1)] = match.group(2).strip()
-    return found
+    return ["point", *sweep.varied, *COLUMNS, *EXTRA_COLUMNS]
 
 
 def _g(value: float) -> str:
@@ -115,11 +88,8 @@ def point_rows(sweep: Sweep, point: Point, cache: Cache | None = None) -> PointR
             curves[(method, k)] = curve.counts[:, 4]
             row["p10_arrival_time"] = _g(arrival_quantile(curve.times, curve.counts[:, 4], 0.1))
         if k not in budgets:
-            budgets[k] = read_budget(folder / f"Budget.{k:04d}.txt")
+            budgets[k] = budget_file(run, k) or {}
         budget = budgets[k]
-        for column, name in BUDGET_COLUMNS.items():
-            if not row.get(column):
-                row[column] = budget.get(f"{method}_{name}" if name else column, "")
         if method == "grid":
             row["false_connections"] = budget.get("grid_false_connections", "")
         elif cache is not None:
