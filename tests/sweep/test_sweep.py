@@ -259,3 +259,19 @@ def test_network_spans(pieces, lr, tb, clusters):
 
     found = spans(np.array(pieces, dtype=float), 10.0, 10.0)
     assert found == {"spans_left_right": lr, "spans_top_bottom": tb, "clusters": clusters}
+
+
+def test_figures_take_shares_of_none_and_all():
+    """Wilson's interval of a share of 0 can start a rounding above 0: the page is drawn."""
+    import numpy as np
+
+    from fracflow_report.sweep import figures
+    from fracflow_report.sweep.statistics import point_statistics
+
+    rows = [{"realization": str(k), "method": m, "global_flow": "1", "spans_left_right": s,
+             "spans_top_bottom": s, "particles_released": "10", "never_arrived": "0"}
+            for k in (1, 2, 3) for m, s in (("dfn", "0"), ("grid", "1"))]
+    stats = [point_statistics("a", rows, 3, np.random.default_rng(0))]
+    assert stats[0].summaries["spans_left_right_dfn"].mean == 0
+    axis = figures.Axis("x", "x", [1.0], [""])
+    assert figures.connectivity_figure(axis, stats).startswith(b"\x89PNG")

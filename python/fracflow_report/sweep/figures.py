@@ -76,8 +76,11 @@ def _median_band(ax, axis: Axis, stats: list[PointStatistics], quantity: str, co
         if band:
             ax.fill_between(x, [v.low for v in s], [v.high for v in s], color=colour,
                             alpha=0.15, linewidth=0)
-        ax.errorbar(x, median, yerr=[median - np.array([v.ci_low for v in s]),
-                                     np.array([v.ci_high for v in s]) - median],
+        # An interval can miss its median by a rounding (Wilson's at a share of 0) or by
+        # the bootstrap's own scatter: the bars start at the median.
+        below = np.maximum(median - np.array([v.ci_low for v in s]), 0.0)
+        above = np.maximum(np.array([v.ci_high for v in s]) - median, 0.0)
+        ax.errorbar(x, median, yerr=[np.nan_to_num(below), np.nan_to_num(above)],
                     color=colour, linestyle=style, marker=_MARKERS[g % len(_MARKERS)],
                     markersize=5, capsize=3, linewidth=1.4, label=name)
         drawn = True
