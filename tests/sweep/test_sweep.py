@@ -270,8 +270,8 @@ def test_figures_take_shares_of_none_and_all():
 
     rows = [{"realization": str(k), "method": m, "global_flow": "1", "spans_left_right": s,
              "spans_top_bottom": s, "particles_released": "10", "never_arrived": "0"}
-            for k in (1, 2, 3) for m, s in (("dfn", "0"), ("grid", "1"))]
-    stats = [point_statistics("a", rows, 3, np.random.default_rng(0))]
+            for k in range(1, 8) for m, s in (("dfn", "0"), ("grid", "1"))]
+    stats = [point_statistics("a", rows, 7, np.random.default_rng(0))]
     assert stats[0].summaries["spans_left_right_dfn"].mean == 0
     axis = figures.Axis("x", "x", [1.0], [""])
     assert figures.connectivity_figure(axis, stats).startswith(b"\x89PNG")

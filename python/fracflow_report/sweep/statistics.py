@@ -69,7 +69,8 @@ def wilson(share: float, n: int, z: float = 1.959963984540054) -> tuple[float, f
         return math.nan, math.nan
     centre = (share + z * z / (2 * n)) / (1 + z * z / n)
     half = z / (1 + z * z / n) * math.sqrt(share * (1 - share) / n + z * z / (4 * n * n))
-    return max(0.0, centre - half), min(1.0, centre + half)
+    # The interval holds the share; at 0 and 1 only rounding could say otherwise.
+    return max(0.0, min(centre - half, share)), min(1.0, max(centre + half, share))
 
 
 def running_mean(values: np.ndarray) -> np.ndarray:
