@@ -60,7 +60,7 @@ def _setup(ax, axis: Axis, ylabel: str, title: str) -> None:
 
 
 def _median_band(ax, axis: Axis, stats: list[PointStatistics], quantity: str, colour: str,
-                 label: str, band: bool = True) -> bool:
+                 label: str, band: bool = True, dashed: bool = False) -> bool:
     drawn = False
     for g, (series, members) in enumerate(_groups(axis)):
         x = np.array(axis.values)[members]
@@ -72,7 +72,7 @@ def _median_band(ax, axis: Axis, stats: list[PointStatistics], quantity: str, co
         s = [v for v, k in zip(s, keep) if k]
         median = np.array([v.median for v in s])
         name = label + (f", {series}" if series else "")
-        style = _STYLES[g % len(_STYLES)]
+        style = _STYLES[(g + dashed) % len(_STYLES)]
         if band:
             ax.fill_between(x, [v.low for v in s], [v.high for v in s], color=colour,
                             alpha=0.15, linewidth=0)
@@ -81,16 +81,20 @@ def _median_band(ax, axis: Axis, stats: list[PointStatistics], quantity: str, co
         below = np.maximum(median - np.array([v.ci_low for v in s]), 0.0)
         above = np.maximum(np.array([v.ci_high for v in s]) - median, 0.0)
         ax.errorbar(x, median, yerr=[np.nan_to_num(below), np.nan_to_num(above)],
-                    color=colour, linestyle=style, marker=_MARKERS[g % len(_MARKERS)],
+                    color=colour, linestyle=style,
+                    marker="x" if dashed else _MARKERS[g % len(_MARKERS)],
                     markersize=5, capsize=3, linewidth=1.4, label=name)
         drawn = True
     return drawn
 
 
-def _finish(ax, drawn: bool, empty: str) -> None:
+def _finish(ax, drawn: bool, empty: str, axis: Axis | None = None) -> None:
     if drawn:
         ax.legend(fontsize=8, loc="best")
     else:
+        values = [v for v in (axis.values if axis else []) if np.isfinite(v)]
+        if values and min(values) < max(values):  # the axis of the other panels
+            ax.set_xlim(min(values), max(values))
         ax.text(0.5, 0.5, empty, transform=ax.transAxes, ha="center", va="center",
                 color="0.4", wrap=True)
 
@@ -104,7 +108,7 @@ def ratio_figure(axis: Axis, stats: list[PointStatistics]) -> bytes:
         ax.axhline(1.0, color="0.5", linestyle="--", linewidth=1)
         _setup(ax, axis, f"{what}, grid / DFN", f"Grid / DFN {what}")
         drawn = _median_band(ax, axis, stats, quantity, COLOURS["grid"], "median")
-        _finish(ax, drawn, f"no {what} of both methods")
+        _finish(ax, drawn, f"no {what} of both methods", axis)
     return png(figure)
 
 
@@ -120,11 +124,15 @@ def connectivity_figure(axis: Axis, stats: list[PointStatistics]) -> bytes:
         for method in ("dfn", "grid"):
             drawn |= _median_band(ax, axis, stats, f"{quantity}_{method}", COLOURS[method],
                                   LABELS[method], band=False)
+            if quantity == "spans_left_right":
+                drawn |= _median_band(ax, axis, stats, f"reaches_right_{method}",
+                                      COLOURS[method], f"{LABELS[method]}: particles reach "
+                                      "the right face", band=False, dashed=True)
         ax.set_ylim(-0.03, 1.03)
-        _finish(ax, drawn, "no connectivity values\n(fracflow --budget)")
+        _finish(ax, drawn, "no connectivity values\n(fracflow --budget)", axis)
     _setup(false, axis, "face pairs per realization", "False connections of the grid")
     drawn = _median_band(false, axis, stats, "false_connections", COLOURS["grid"], "median")
-    _finish(false, drawn, "no connectivity values\n(fracflow --budget)")
+    _finish(false, drawn, "no connectivity values\n(fracflow --budget)", axis)
     return png(figure)
 
 
@@ -143,12 +151,12 @@ def breakthrough_figure(axis: Axis, stats: list[PointStatistics]) -> bytes:
         for method in ("dfn", "grid"):
             drawn |= _median_band(ax, axis, stats, f"{quantity}_{method}", COLOURS[method],
                                   LABELS[method])
-        _finish(ax, drawn, "no breakthrough curves")
+        _finish(ax, drawn, "no breakthrough curves", axis)
     _setup(ks, axis, "largest difference of the distributions",
            "Kolmogorov-Smirnov distance, DFN vs grid")
     drawn = _median_band(ks, axis, stats, "ks_distance", "0.25", "median")
     ks.set_ylim(bottom=0)
-    _finish(ks, drawn, "no curves of both methods")
+    _finish(ks, drawn, "no curves of both methods", axis)
     return png(figure)
 
 

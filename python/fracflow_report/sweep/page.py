@@ -126,7 +126,8 @@ _SECTIONS = (
      "Share of the realizations in which each method connects the left and right faces "
      "(left) and the top and bottom faces (middle), with Wilson's 95 % interval (the DFN's "
      "from fracflow's budget file, or where there is none from the clusters of the network "
-     "file's pieces); the grid's "
+     "file's pieces), and, dashed, the share in which particles released on the left face "
+     "reach the right face (a path across that the method's flow uses); the grid's "
      "false connections (right): face pairs the grid joins and the network does not, median "
      "per realization with its interval and 10-90 % band."),
     ("d. Breakthrough", figures.breakthrough_figure,

@@ -23,7 +23,7 @@ PER_METHOD = {
     "spans_top_bottom": "spans_top_bottom", "median_arrival": "median_arrival_time",
     "p10_arrival": "p10_arrival_time",
 }
-SHARES = ("spans_left_right", "spans_top_bottom")
+SHARES = ("spans_left_right", "spans_top_bottom", "reaches_right")
 
 
 def _float(text: str | None) -> float:
@@ -106,6 +106,11 @@ def point_statistics(name: str, rows: list[dict[str, str]], realizations: int,
         i, method = int(row["realization"]) - 1, row["method"]
         for quantity, column in PER_METHOD.items():
             array(f"{quantity}_{method}")[i] = _float(row.get(column))
+        # Particles from the left face that reach the right one: a path across, in either
+        # method, whatever the budget file says.
+        arrivals = _float(row.get("arrivals_right"))
+        array(f"reaches_right_{method}")[i] = math.nan if math.isnan(arrivals) else \
+            float(arrivals > 0)
         released = _float(row.get("particles_released"))
         never = _float(row.get("never_arrived"))
         array(f"never_arrived_{method}")[i] = never / released if released > 0 else math.nan
@@ -113,12 +118,12 @@ def point_statistics(name: str, rows: list[dict[str, str]], realizations: int,
             array("false_connections")[i] = _float(row.get("false_connections"))
         else:
             # The network's own connectivity where no budget file gave the DFN's.
-            for quantity in SHARES:
+            for quantity in ("spans_left_right", "spans_top_bottom"):
                 if not row.get(quantity):
                     array(f"{quantity}_dfn")[i] = _float(row.get(f"network_{quantity}"))
         array("ks_distance")[i] = _float(row.get("ks_distance"))
     for method in ("dfn", "grid"):
-        for quantity in list(PER_METHOD) + ["never_arrived"]:
+        for quantity in list(PER_METHOD) + ["never_arrived", "reaches_right"]:
             array(f"{quantity}_{method}")
     array("false_connections")
     array("ks_distance")
