@@ -275,3 +275,27 @@ def test_figures_take_shares_of_none_and_all():
     assert stats[0].summaries["spans_left_right_dfn"].mean == 0
     axis = figures.Axis("x", "x", [1.0], [""])
     assert figures.connectivity_figure(axis, stats).startswith(b"\x89PNG")
+
+
+def test_a_changed_sweep_runs_what_changed(tmp_path, programs):
+    """A new grid value adds its point's tasks only; a changed base value that fracgen does
+    not read runs every task again on the same networks, which are not drawn again."""
+    sweep_file = make_sweep(tmp_path, 'study = "base"\nrealizations = 2\n[vary]\ncellx = [10]\n')
+    assert run_sweep(programs, sweep_file).returncode == 0
+    network = tmp_path / "networks" / "all" / "Network_data.0001.txt"
+    drawn = network.stat().st_mtime_ns
+
+    sweep_file.write_text('study = "base"\nrealizations = 2\n[vary]\ncellx = [10, 12]\n')
+    result = run_sweep(programs, sweep_file)
+    assert result.returncode == 0, result.stderr
+    assert "2 tasks ran, 2 were done already" in result.stderr
+    assert "drawing" not in result.stderr
+
+    base = tmp_path / "base" / "Data_and_OutputOptions.txt"
+    base.write_text(base.read_text().replace("1e-09   tol", "1e-10   tol"))
+    result = run_sweep(programs, sweep_file)
+    assert result.returncode == 0, result.stderr
+    assert "4 tasks ran, 0 were done already" in result.stderr
+    assert "drawing" not in result.stderr
+    assert network.stat().st_mtime_ns == drawn
+    assert "1e-10" in (tmp_path / "points" / "cellx=12" / "Data_and_OutputOptions.txt").read_text()

@@ -31,8 +31,8 @@ import time
 from pathlib import Path
 from typing import Callable
 
-from ..parameters import PARAMETER_FILE_NAME
-from .sweep_file import Point, Sweep
+from ..parameters import PARAMETER_FILE_NAME, parse_parameters
+from .sweep_file import POPULATION, Point, Sweep
 
 STATE_FOLDER = ".fracflow-sweep"
 POINTS_FOLDER = "points"
@@ -245,7 +245,11 @@ def populations(sweep: Sweep) -> dict[str, Population]:
 
 
 def _draw_key(sweep: Sweep, population: Population) -> str:
-    return _sha(population.text.encode(), str(sweep.seed).encode())
+    """What the networks of a population depend on: the values fracgen reads and the seed
+    (realization k depends only on them and k), not the rest of the parameter file."""
+    values = parse_parameters(population.text).values
+    return _sha(repr([(name, values[name]) for name in POPULATION]).encode(),
+                str(sweep.seed).encode())
 
 
 def _piece_count(path: Path) -> int:
