@@ -20,6 +20,7 @@ from collections import defaultdict
 import numpy as np
 
 NU = 4.0 / 3.0
+DOMAIN = 20.0  # of examples/sweeps/percolation, where domainL is not varied
 PUBLISHED = 5.6372858  # Mertens and Moore 2012
 
 
@@ -31,7 +32,8 @@ def shares(path):
                 continue
             value = row.get("spans_left_right") or row.get("network_spans_left_right")
             if value in ("0", "1"):
-                size = float(row["domainL"]) / 1.0  # sticks of length 1
+                # sticks of length 1: the domain in stick lengths (one size when not varied)
+                size = float(row["domainL"]) if "domainL" in row else DOMAIN
                 found[size][float(row["percolation_parameter"])].append(int(value))
     return found
 
@@ -60,7 +62,7 @@ def main(path):
         xs.append(size ** (-1 / NU))
         ys.append(p50)
     print("| L (stick lengths) | realizations per point | left-right spanning share at n l² = "
-          + ", ".join(f"{x:g}" for x in rows[0][3]) + " | p50(L) | width |")
+          + ", ".join(f"{x:.3g}" for x in rows[0][3]) + " | p50(L) | width |")
     print("|---:|---:|---|---:|---:|")
     for size, p50, width, p, s, n in rows:
         print(f"| {size:g} | {int(n.min())} | " + " ".join(f"{v:.2f}" for v in s)
