@@ -103,8 +103,10 @@ def test_each_point_is_a_sequential_run(small_sweep, programs, tmp_path):
         with open(plain / "console.txt", "wb") as console:
             assert subprocess.run([str(programs["fracflow"]), "--jobs", "1"], cwd=plain,
                                   stdout=console).returncode == 0
-        made = {p.name for p in plain.iterdir()}
-        kept = {p.name for p in point.iterdir() if p.name != "report"}
+        # The results; the hidden run records hold when and how the run went.
+        made = {p.name for p in plain.iterdir() if not p.name.startswith(".")}
+        kept = {p.name for p in point.iterdir()
+                if p.name != "report" and not p.name.startswith(".")}
         assert made == kept
         for file in made:
             assert filecmp.cmp(plain / file, point / file, shallow=False), file
@@ -170,18 +172,20 @@ def test_resumption_after_an_interrupt(tmp_path, programs):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                env=environment)
     deadline = time.monotonic() + 120
-    while time.monotonic() < deadline:
-        ended = [l for l in (log.read_text().splitlines() if log.exists() else [])
-                 if l.startswith("end ")]
-        if len(ended) >= 3:
+    while time.monotonic() < deadline:  # two tasks ended and one just started: in its pause
+        lines = log.read_text().splitlines() if log.exists() else []
+        if sum(l.startswith("end ") for l in lines) >= 2 and lines[-1].startswith("start "):
             break
-        time.sleep(0.05)
+        time.sleep(0.02)
     process.send_signal(signal.SIGINT)
     _, error = process.communicate(timeout=120)
     assert process.returncode == 130, error
     assert "interrupted (SIGINT)" in error
     first = log.read_text().splitlines()
-    assert any(l.startswith("end ") and l.endswith(" 130") for l in first), first
+    started = {tuple(l.split()[1:3]) for l in first if l.startswith("start ")}
+    ended = {tuple(l.split()[1:3]) for l in first
+             if l.startswith("end ") and l.split()[3] in ("0", "1")}
+    assert started - ended, first  # a task was interrupted
     assert not (sweep_file.parent / "sweep.csv").exists()
 
     result = run_sweep({**programs, "sweep": programs["sweep"]}, sweep_file, "--jobs", "2",
