@@ -100,9 +100,13 @@ def test_each_point_is_a_sequential_run(small_sweep, programs, tmp_path):
         for item in point.iterdir():
             if item.name == "Data_and_OutputOptions.txt" or item.name.startswith("Network_data."):
                 shutil.copy(item, plain / item.name)
+        # The sweep's tasks pass --budget where fracflow has it: the plain run too.
+        usage = subprocess.run([str(programs["fracflow"]), "--help"], capture_output=True,
+                               text=True).stdout
+        options = ["--budget"] if "--budget" in usage else []
         with open(plain / "console.txt", "wb") as console:
-            assert subprocess.run([str(programs["fracflow"]), "--jobs", "1"], cwd=plain,
-                                  stdout=console).returncode == 0
+            assert subprocess.run([str(programs["fracflow"]), "--jobs", "1", *options],
+                                  cwd=plain, stdout=console).returncode == 0
         # The results; the hidden run records hold when and how the run went.
         made = {p.name for p in plain.iterdir() if not p.name.startswith(".")}
         kept = {p.name for p in point.iterdir()
