@@ -314,12 +314,14 @@ def _budget_findings(run: Run, budgets: dict[int, dict[str, str]]) -> str:
                 if total_in > 0 and math.isfinite(rule_in):
                     shares.append(100 * (total_in - rule_in) / total_in)
             if shares:
+                low, high = _fmt(min(shares), 3), _fmt(max(shares), 3)
+                spread = (f"{low} %" if low == high else
+                          f"{low} % to {high} % (median {_fmt(float(np.median(shares)), 3)} %)")
                 said.append(
                     "The DFN's face flows count only the backbone segments with an end on a "
                     "face (corner segments left out); against the true inflow they leave out "
-                    f"{_fmt(min(shares), 3)} % to {_fmt(max(shares), 3)} % (median "
-                    f"{_fmt(float(np.median(shares)), 3)} %), which is why the face flows' own "
-                    "balance below need not close while the true budget does.")
+                    f"{spread}, which is why the face flows' own balance below need not close "
+                    "while the true budget does.")
         leaks = [k for k, d in found if abs(d) > max(1e-3, 1e4 * tol)]
         if leaks:
             said.append(f"In realization{'s' if len(leaks) > 1 else ''} "

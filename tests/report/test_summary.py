@@ -137,4 +137,4 @@ def test_summary_budget_columns_from_the_budget_file(tmp_path, fracflow, report_
     assert "top-bottom" in page                     # the grid's false connection
     assert "No budget file for realization 2" in page
     # 20 % of the true inflow is not in the DFN's face flows
-    assert "leave out 20 % to 20 %" in page
+    assert "leave out 20 %," in page
