@@ -484,7 +484,7 @@ def _section_study(run: Run) -> str:
     lead = ", ".join(f"{counts[s]} {s}" for s in order if counts[s])
     statuses = _table(["realizations", "state", "why"], status_rows, numeric_from=9)
     notes = "".join(_missing(_e(n)) for n in run.notes)
-    console = ("" if run.console is None else
+    console = ("" if run.console is None or run.recorded else
                "<p>The console log saved as <code>console.txt</code> was read for the reasons.</p>")
     return (params + f"<p>Realizations: {_e(lead)}.</p>" + statuses + console + notes)
 

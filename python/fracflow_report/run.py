@@ -6,17 +6,24 @@ as numpy arrays.
     run.parameters.domainL                       # any value of the parameter file
     [r.number for r in run.realizations if r.state == "ran"]
     flows = run.face_flows("dfn")                # flows.values[:, 4] is the global flow
+    flows.face("global")                         # the same column, by the name of its axis
     curves = run.breakthrough_curves("grid")     # curves.counts[i, bin, face]
     heads = run.heads("dfn", 1)                  # x, y, head of the internal nodes
 
-Methods are named "dfn" (discrete fracture network) and "grid" (fracture continuum).  Only
-files that the run's switches write are read: a file left over from an earlier run with other
-switches, or of a realization after the one that ended the run, is ignored.
+Methods are named "dfn" (discrete fracture network) and "grid" (fracture continuum); any other
+name is a ValueError.  How each realization ended is read from the run record fracflow leaves
+in the study (.fracflow-run/NNNN.json); for a run made before fracflow wrote it, it is worked
+out from the files and the console log.  Only files that the run's switches write are read: a
+file left over from an earlier run with other switches, or of a realization after the one that
+ended the run, is ignored.  Loading a run reads the parameter file, the run record and the
+folder's list of names; result files are read when first asked for.
 """
 
 from __future__ import annotations
 
 import dataclasses
+import functools
+import json
 import os
 import re
 from pathlib import Path
@@ -51,6 +58,9 @@ HEAD_FILE = {"dfn": "dfnhead.", "grid": "grdhead."}
 _FILE = re.compile(r"^(" + "|".join(re.escape(p) for p in files.PREFIXES) + r")(\d{4})\.(txt|bln)$")
 _HEADER = re.compile(r"STARTING THE SIMULATIONS FOR MONTE-CARLO RELIAZATION NUMBER = (\d+)")
 CONSOLE_FILE_NAME = "console.txt"
+RUN_RECORD_FOLDER = ".fracflow-run"
+# The axes of the face flow arrays: FaceFlows.values[realization, face].
+FACE_AXIS = tuple(files.FACES) + ("global",)
 
 
 class NoRunError(Exception):
@@ -72,16 +82,41 @@ class RealizationStatus:
     files: frozenset[str]
 
 
+def check_method(method: str) -> str:
+    """The method's name when it is one ("dfn" or "grid"); a ValueError naming both if not."""
+    if method not in METHODS:
+        raise ValueError(f"unknown method {method!r}: the methods are 'dfn' (discrete fracture "
+                         "network) and 'grid' (fracture continuum)")
+    return method
+
+
 @dataclasses.dataclass(frozen=True)
 class FaceFlows:
     """Face flows of one method: ``values[i]`` holds the top, right, bottom, left and global
-    flow of realization ``realizations[i]``; ``texts[i]`` the same numbers as written in the
-    file; ``counts[i]`` the node or cell counts of the file."""
+    flow of realization ``realizations[i]`` (axes ``axes``: realization x face, the faces
+    named in ``faces``); ``texts[i]`` the same numbers as written in the file; ``counts[i]``
+    the node or cell counts of the file."""
 
     realizations: np.ndarray
     values: np.ndarray
     texts: list[tuple[str, ...]]
     counts: list[dict[str, int]]
+    axes: tuple[str, ...] = ("realization", "face")
+    faces: tuple[str, ...] = FACE_AXIS
+
+    def face(self, name: str) -> np.ndarray:
+        """The flows through one face ("top", "right", "bottom", "left" or "global"), one per
+        realization."""
+        if name not in self.faces:
+            raise ValueError(f"unknown face {name!r}: one of {', '.join(self.faces)}")
+        return self.values[:, self.faces.index(name)]
+
+    def realization(self, number: int) -> np.ndarray:
+        """The five flows of one realization."""
+        found = np.flatnonzero(self.realizations == number)
+        if not found.size:
+            raise KeyError(f"realization {number} has no face flows of this method")
+        return self.values[found[0]]
 
 
 @dataclasses.dataclass(frozen=True)
@@ -94,6 +129,14 @@ class BreakthroughCurves:
     times: np.ndarray
     counts: np.ndarray
     cumulative: np.ndarray
+    axes: tuple[str, ...] = ("realization", "bin", "face")
+    faces: tuple[str, ...] = tuple(files.FACES) + ("total",)
+
+    def face(self, name: str) -> np.ndarray:
+        """The arrivals at one face ("top", ..., "left") or in all ("total"): realization x bin."""
+        if name not in self.faces:
+            raise ValueError(f"unknown face {name!r}: one of {', '.join(self.faces)}")
+        return self.counts[:, :, self.faces.index(name)]
 
 
 def expected_prefixes(parameters: Parameters) -> frozenset[str]:
@@ -150,19 +193,101 @@ class Run:
             raise NoRunError(f"{self.folder}: no fracflow run here (no {PARAMETER_FILE_NAME} "
                              "and no result files)")
         self.parameters: Parameters = read_parameters(self.folder / PARAMETER_FILE_NAME)
-        self.console: str | None = None
-        if CONSOLE_FILE_NAME in names:
-            self.console = (self.folder / CONSOLE_FILE_NAME).read_text(errors="replace")
+        self._has_console = CONSOLE_FILE_NAME in names
         self.notes: list[str] = []
-        self._sections = console_sections(self.console) if self.console else {}
         self._flow_files: dict[tuple[str, int], files.FlowFile] = {}
         self._curves: dict[tuple[str, int], files.BreakthroughCurve] = {}
-        self.realizations: list[RealizationStatus] = self._readable(self._statuses(found))
-        self._by_number = {r.number: r for r in self.realizations}
-        if not any(r.files for r in self.realizations):
+        records = self._run_record() if RUN_RECORD_FOLDER in names else None
+        #: True when the realization states come from fracflow's run record.
+        self.recorded = records is not None
+        self._statuses_found = (self._statuses_from_record(found, records) if self.recorded
+                                else self._statuses(found))
+        if not any(r.files for r in self._statuses_found):
             raise NoRunError(self._why_no_results(found))
 
+    @functools.cached_property
+    def console(self) -> str | None:
+        """The console log saved as console.txt, None when there is none."""
+        if not self._has_console:
+            return None
+        return (self.folder / CONSOLE_FILE_NAME).read_text(errors="replace")
+
+    @functools.cached_property
+    def _sections(self) -> dict[int, str]:
+        return console_sections(self.console) if self.console else {}
+
+    @functools.cached_property
+    def realizations(self) -> list[RealizationStatus]:
+        """What became of each realization; reading it reads every flow file and curve once."""
+        return self._readable(self._statuses_found)
+
+    @functools.cached_property
+    def _by_number(self) -> dict[int, RealizationStatus]:
+        return {r.number: r for r in self.realizations}
+
     # --- what ran -------------------------------------------------------------------------
+
+    def _run_record(self) -> dict[int, dict]:
+        """The run record: realization number to what fracflow wrote of its end."""
+        records = {}
+        for path in sorted((self.folder / RUN_RECORD_FOLDER).glob("[0-9][0-9][0-9][0-9].json")):
+            try:
+                record = json.loads(path.read_text(encoding="utf-8", errors="replace"))
+                number = int(record["realization"])
+                if record["end"] not in ("completed", "skipped", "run-ended"):
+                    raise ValueError(f"unknown end {record['end']!r}")
+            except (OSError, ValueError, KeyError, TypeError) as error:
+                self.notes.append(f"{RUN_RECORD_FOLDER}/{path.name} cannot be read ({error}): "
+                                  "left out")
+                continue
+            if path.name == f"{number:04d}.json":
+                records[number] = record
+        return records
+
+    def _statuses_from_record(self, found: dict[int, set[str]],
+                              records: dict[int, dict]) -> list[RealizationStatus]:
+        """The states as the run record gives them; the files decide only whether a
+        realization that ran to its end still has all of them."""
+        p = self.parameters
+        count = max(0, min(p.numberruns, 9999))
+        expected = expected_prefixes(p)
+        statuses = []
+        ended_at = None
+        for k in range(1, count + 1):
+            present = frozenset(x for x in found.get(k, ()) if all(p.on(s) for s in GATES[x]))
+            record = records.get(k)
+            stale = " (files of an earlier run found for it are left out)" if present else ""
+            if ended_at is not None:
+                statuses.append(RealizationStatus(
+                    k, "not run", f"the run ended at realization {ended_at}{stale}", frozenset()))
+            elif record is None:
+                statuses.append(RealizationStatus(
+                    k, "not run", "the run record has no end for it: not run in this folder, "
+                    f"or the run was stopped before it{stale}", frozenset()))
+            elif record["end"] == "skipped":
+                network = f"Network_data.{k:04d}.txt"
+                reason = (f"{network} is missing" if not (self.folder / network).exists()
+                          else record.get("reason", ""))
+                statuses.append(RealizationStatus(k, "skipped", reason, frozenset()))
+            elif record["end"] == "run-ended":
+                ended_at = k
+                file = str(record.get("file", ""))
+                # What comes after the step that stopped was not written by this run.
+                if file.startswith("NoConDFN."):
+                    kept = present - _AFTER_DFN_SOLVE
+                elif file.startswith("NoConGrd."):
+                    kept = present - _AFTER_GRID_SOLVE
+                else:
+                    kept = present & {"Fractures.", "Segments."}
+                reason = str(record.get("reason", "")) + (f" (see {file})" if file else "")
+                statuses.append(RealizationStatus(k, "ended the run", reason, kept))
+            elif expected <= present:
+                statuses.append(RealizationStatus(k, "ran", "", present))
+            else:
+                missing = ", ".join(files.file_name(x, k) for x in sorted(expected - present))
+                statuses.append(RealizationStatus(k, "incomplete", f"missing {missing}",
+                                                  present))
+        return statuses
 
     def _statuses(self, found: dict[int, set[str]]) -> list[RealizationStatus]:
         p = self.parameters
@@ -295,12 +420,14 @@ class Run:
 
     def with_results(self, method: str) -> list[int]:
         """Realizations with the face flows of a method ("dfn" or "grid")."""
+        check_method(method)
         return [r.number for r in self.realizations if FLOW_FILE[method] in r.files]
 
     # --- results as arrays ------------------------------------------------------------------
 
     def face_flows_of(self, method: str, realization: int) -> files.FlowFile:
         """The flow file of one method and realization (read once)."""
+        check_method(method)
         key = (method, realization)
         if key not in self._flow_files:
             self._flow_files[key] = files.read_flow_file(self.path(FLOW_FILE[method], realization))
@@ -308,6 +435,7 @@ class Run:
 
     def curve_of(self, method: str, realization: int) -> files.BreakthroughCurve:
         """The breakthrough curve of one method and realization (read once)."""
+        check_method(method)
         key = (method, realization)
         if key not in self._curves:
             self._curves[key] = files.read_breakthrough_curve(
@@ -324,6 +452,7 @@ class Run:
 
     def breakthrough_curves(self, method: str) -> BreakthroughCurves:
         """The breakthrough curves of every realization that has one for the method."""
+        check_method(method)
         prefix = CURVE_FILE[method]
         numbers, curves = [], []
         for status in self.realizations:
@@ -360,6 +489,7 @@ class Run:
 
     def heads(self, method: str, realization: int) -> np.ndarray:
         """x, y, head of the internal nodes (dfn) or internal cell centres (grid)."""
+        check_method(method)
         return files.read_heads(self.path(HEAD_FILE[method], realization))
 
     def segments(self, realization: int) -> np.ndarray:

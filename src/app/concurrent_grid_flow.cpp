@@ -17,7 +17,8 @@ ConcurrentGridFlow::ConcurrentGridFlow(const RunOptions& options, const Realizat
              .outputFolder = setup.outputFolder,
              .timings = setup.timings != nullptr ? &timings_ : nullptr,
              .solver = setup.solver,
-             .temporaries = setup.temporaries},
+             .temporaries = setup.temporaries,
+             .pendingRenames = setup.pendingRenames},
       segments_(std::move(segments)) {
   try {
     flow_ = std::async(std::launch::async, [this] { return solve(); });

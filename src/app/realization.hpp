@@ -17,6 +17,7 @@
 #include "grid/cell.hpp"
 #include "io/file_names.hpp"
 #include "io/output_target.hpp"
+#include "io/pending_renames.hpp"
 #include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "network/node.hpp"
@@ -72,6 +73,8 @@ struct RealizationSetup {
   // Run the grid flow on a second thread beside the DFN flow and walk, for a core that would
   // otherwise be idle. Everything it prints and writes comes out as in a run without it.
   bool overlapMethods = false;
+  // Set while an earlier realization is unfinished: its files take their names in its turn.
+  io::PendingRenames* pendingRenames = nullptr;
 };
 
 // The working state of a running realization, handed to each phase.
@@ -99,7 +102,7 @@ struct Realization {
   }
   // The same path with the run's registry of temporary files, for writing it.
   io::OutputTarget outputTarget(io::RealizationFile file) const {
-    return {outputPath(file), setup.temporaries};
+    return {outputPath(file), setup.temporaries, setup.pendingRenames};
   }
   std::filesystem::path inputPath(io::RealizationFile file) const {
     return setup.inputFolder / io::realizationFileName(file, realizationNumber);

@@ -53,8 +53,18 @@ void removeTemporary(const std::filesystem::path& temporary, TemporaryFiles* tem
 }  // namespace
 
 OutputFile::OutputFile(const OutputTarget& target, NumberFormat format)
-    : name_(target.path.string()), temporaries_(target.temporaries), text_(file_, format) {
-  const Placement placement = placementOf(target.path);
+    : name_(target.path.string()),
+      temporaries_(target.temporaries),
+      pending_(target.pending),
+      text_(file_, format) {
+  Placement placement = placementOf(target.path);
+  std::error_code error;
+  if (pending_ != nullptr && placement.temporary.empty() &&
+      !std::filesystem::is_directory(placement.final, error)) {
+    // Nothing may reach a device before its turn: written beside it, copied into it then.
+    placement.temporary = temporaryPath(placement.final);
+    copyInto_ = true;
+  }
   final_ = placement.final;
   temporary_ = placement.temporary;
   file_ = openFile(placement, temporaries_);
@@ -85,6 +95,10 @@ void OutputFile::close() {
     throw Error(ErrorKind::Output, name_ + ": cannot write the output file");
   }
   if (temporary_.empty()) return;
+  if (pending_ != nullptr) {
+    pending_->add(temporary_, final_, name_, copyInto_);
+    return;
+  }
   std::error_code error;
   if (temporaries_ != nullptr) {
     error = temporaries_->commit(temporary_, final_);

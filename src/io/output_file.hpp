@@ -17,7 +17,8 @@ class OutputFile {
  public:
   // Errors name the file by its path as given. A path that names a device or another file that
   // is not a regular one (/dev/null, a FIFO) is written in place; a symbolic link to a regular
-  // file is kept, its target is replaced.
+  // file is kept, its target is replaced. With target.pending, the file takes its name (or is
+  // written into the device) only when the pending renames are carried out.
   explicit OutputFile(const OutputTarget& target, NumberFormat format = {});
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -45,6 +46,8 @@ class OutputFile {
   std::filesystem::path final_;      // where the finished file goes
   std::filesystem::path temporary_;  // where it is written; empty when written in place
   TemporaryFiles* temporaries_;
+  PendingRenames* pending_;
+  bool copyInto_ = false;  // pending, for a device or FIFO: its bytes go into final_ in turn
   std::ofstream file_;
   TextStream text_;
   bool closed_ = false;

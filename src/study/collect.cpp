@@ -4,6 +4,7 @@
 #include "study/collect.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "options/parameter_file.hpp"
 #include "options/study_checks.hpp"
 #include "study/part_record.hpp"
+#include "study/run_record.hpp"
 #include "study/side_folder.hpp"
 #include "study/whole_file.hpp"
 
@@ -60,12 +62,32 @@ struct CollectPlan {
   bool endedEarly = false;           // lastReached ended the run
   std::vector<int> missing;          // reached, without a readable record
   std::vector<int> otherParameters;  // reached, recorded with another parameter file
+  std::string options;               // the options of most records (resultOptions)
+  std::vector<int> otherOptions;     // reached, recorded with other command-line options
   int exitStatus = app::kExitSuccess;
 };
+
+// The options most records were made with (on a tie, those of the earliest realization).
+std::string mostRecordedOptions(const std::vector<std::optional<PartRecord>>& records) {
+  std::map<std::string, int> counts;
+  for (const auto& record : records) {
+    if (record) ++counts[record->options];
+  }
+  std::string most;
+  int mostCount = 0;
+  for (const auto& record : records) {
+    if (record && counts[record->options] > mostCount) {
+      most = record->options;
+      mostCount = counts[record->options];
+    }
+  }
+  return most;
+}
 
 CollectPlan planCollect(const std::vector<std::optional<PartRecord>>& records,
                         const std::string& digest) {
   CollectPlan plan;
+  plan.options = mostRecordedOptions(records);
   for (std::size_t i = 0; i < records.size() && !plan.endedEarly; ++i) {
     const int number = static_cast<int>(i) + 1;
     plan.lastReached = number;
@@ -74,6 +96,8 @@ CollectPlan planCollect(const std::vector<std::optional<PartRecord>>& records,
       plan.missing.push_back(number);
     } else if (record->parameterDigest != digest) {
       plan.otherParameters.push_back(number);
+    } else if (record->options != plan.options) {
+      plan.otherOptions.push_back(number);
     } else if (record->end == app::RealizationEnd::RunEnded) {
       plan.endedEarly = true;
       plan.exitStatus = app::kExitRunIncomplete;
@@ -89,6 +113,25 @@ std::string rangesText(const std::vector<int>& numbers) { return io::numberRuns(
 
 std::string realizationsText(const std::vector<int>& numbers) {
   return (numbers.size() == 1 ? "realization " : "realizations ") + rangesText(numbers);
+}
+
+std::string optionsText(const std::string& options) {
+  return options.empty() ? "options not recorded (by an earlier fracflow)" : options;
+}
+
+// One line for each set of options that differs from the study's: the tasks that ran with it.
+void explainOtherOptions(const CollectPlan& plan,
+                         const std::vector<std::optional<PartRecord>>& records,
+                         std::ostream& diagnostics) {
+  std::map<std::string, std::vector<int>> byOptions;
+  for (const int number : plan.otherOptions) {
+    byOptions[records[static_cast<std::size_t>(number) - 1]->options].push_back(number);
+  }
+  for (const auto& [options, numbers] : byOptions) {
+    diagnostics << "fracflow: " << realizationsText(numbers) << " ran with " << optionsText(options)
+                << ", the others with " << optionsText(plan.options)
+                << ": the tasks of one study must run with the same options\n";
+  }
 }
 
 void adviseRerun(const std::vector<int>& numbers, std::ostream& diagnostics) {
@@ -136,6 +179,19 @@ std::optional<fs::path> setAside(const fs::path& folder, int first, int last,
     }
     if (const auto& record = records[static_cast<std::size_t>(number) - 1]) {
       writeWholeFile(sideFolder() / io::realizationFileName("console.", number), record->console);
+    }
+    // Its run record goes with its files: the study's record ends where the sequential run's
+    // does.
+    const fs::path runRecord = runRecordPath(folder, number);
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(runRecord, error))) {
+      const fs::path sideRecord = runRecordPath(sideFolder(), number);
+      fs::create_directories(sideRecord.parent_path(), error);
+      if (!error) fs::rename(runRecord, sideRecord, error);
+      if (error) {
+        throw Error(ErrorKind::Output, runRecord.string() + ": cannot move it to " +
+                                           side->string() + " (" + error.message() + ")");
+      }
     }
   }
   return side;
@@ -222,7 +278,7 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
   }
 
   const CollectPlan plan = planCollect(records, digest);
-  if (!plan.missing.empty() || !plan.otherParameters.empty()) {
+  if (!plan.missing.empty() || !plan.otherParameters.empty() || !plan.otherOptions.empty()) {
     std::vector<int> missing;
     for (const int number : plan.missing) {
       if (std::find(unreadable.begin(), unreadable.end(), number) == unreadable.end()) {
@@ -238,8 +294,10 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
       diagnostics << "fracflow: " << realizationsText(plan.otherParameters) << " ran with another "
                   << options::kParameterFileName << " than the one in the study now\n";
     }
+    explainOtherOptions(plan, records, diagnostics);
     std::vector<int> rerun = plan.missing;
     rerun.insert(rerun.end(), plan.otherParameters.begin(), plan.otherParameters.end());
+    rerun.insert(rerun.end(), plan.otherOptions.begin(), plan.otherOptions.end());
     std::sort(rerun.begin(), rerun.end());
     adviseRerun(rerun, diagnostics);
     diagnostics << "fracflow: nothing collected; the study folder is unchanged\n";

@@ -14,7 +14,8 @@ namespace fracflow::study {
 inline constexpr std::string_view kConsoleFileName = "console.txt";
 
 // The exit status when the study cannot be collected (a record is missing, was made with
-// another parameter file, or the study was collected already): the folder is left unchanged.
+// another parameter file or other command-line options than most, or the study was collected
+// already): the folder is left unchanged.
 inline constexpr int kExitNotCollected = 3;
 
 // Collects the study in studyFolder, with notes and refusals on diagnostics. Returns the exit

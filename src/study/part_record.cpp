@@ -59,6 +59,17 @@ class RecordReader {
     return bytes;
   }
 
+  // Takes the next line when it is expected; else leaves it for the next read.
+  bool tryLine(std::string_view expected) {
+    const std::size_t end = text_.find('\n', position_);
+    if (end == std::string_view::npos || text_.substr(position_, end - position_) != expected) {
+      return false;
+    }
+    position_ = end + 1;
+    ++line_;
+    return true;
+  }
+
   void expectLine(std::string_view expected) {
     const std::string_view line = nextLine();
     if (line != expected) refuse("'" + std::string(expected) + "'", line);
@@ -92,13 +103,12 @@ class RecordReader {
   int line_ = 0;
 };
 
-// "0007": the realization's number as every file name of the study writes it.
+}  // namespace
+
 std::string fourDigits(int realizationNumber) {
   const std::string name = io::realizationFileName("", realizationNumber, io::Extension::Txt);
   return name.substr(0, name.size() - std::string_view(".txt").size());
 }
-
-}  // namespace
 
 std::filesystem::path partsFolder(const std::filesystem::path& studyFolder) {
   return studyFolder / kPartsFolderName;
@@ -133,6 +143,13 @@ std::string parameterDigest(std::string_view parameterFileText) {
   return digits;
 }
 
+std::string resultOptions(const app::RunSetup& setup) {
+  std::string words = "--solver ";
+  words += setup.solver == solvers::SolverChoice::Direct ? "direct" : "iterative";
+  if (setup.writeVtk) words += " --vtk";
+  return words;
+}
+
 std::string formatPartRecord(const PartRecord& record) {
   std::string text;
   text += kMagic;
@@ -140,6 +157,9 @@ std::string formatPartRecord(const PartRecord& record) {
   text += "realization " + std::to_string(record.realizationNumber) + "\n";
   text += "end " + std::string(endWord(record.end)) + "\n";
   text += "parameters " + record.parameterDigest + "\n";
+  text += "options " + record.options + "\n";
+  text += "reason " + std::to_string(record.reason.size()) + "\n" + record.reason + "\n";
+  text += "file " + std::to_string(record.file.size()) + "\n" + record.file + "\n";
   text += "console " + std::to_string(record.console.size()) + "\n" + record.console + "\n";
   text +=
       "diagnostics " + std::to_string(record.diagnostics.size()) + "\n" + record.diagnostics + "\n";
@@ -151,7 +171,9 @@ std::string formatPartRecord(const PartRecord& record) {
 PartRecord parsePartRecord(std::string_view text, std::string_view fileName) {
   RecordReader reader(text, fileName);
   PartRecord record;
-  reader.expectLine(std::string(kMagic) + std::to_string(kPartRecordVersion));
+  const bool previousVersion =
+      reader.tryLine(std::string(kMagic) + std::to_string(kPartRecordVersion - 1));
+  if (!previousVersion) reader.expectLine(std::string(kMagic) + std::to_string(kPartRecordVersion));
   const long long number = reader.number("realization");
   if (number < 1 || number > 9999) reader.refuse("a realization number", std::to_string(number));
   record.realizationNumber = static_cast<int>(number);
@@ -165,6 +187,11 @@ PartRecord parsePartRecord(std::string_view text, std::string_view fileName) {
   }
   if (!known) reader.refuse("completed, skipped or run-ended", end);
   record.parameterDigest = reader.field("parameters");
+  if (!previousVersion) {
+    record.options = reader.field("options");
+    record.reason = reader.block(static_cast<std::size_t>(reader.number("reason")));
+    record.file = reader.block(static_cast<std::size_t>(reader.number("file")));
+  }
   record.console = reader.block(static_cast<std::size_t>(reader.number("console")));
   record.diagnostics = reader.block(static_cast<std::size_t>(reader.number("diagnostics")));
   reader.expectLine(kLastLine);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/realization.hpp"
+#include "app/run.hpp"
 #include "io/temporary_files.hpp"
 
 namespace fracflow::study {
@@ -21,26 +22,39 @@ std::filesystem::path partsFolder(const std::filesystem::path& studyFolder);
 std::filesystem::path partRecordPath(const std::filesystem::path& studyFolder,
                                      int realizationNumber);
 
-// Written on the first line of every record; a reader refuses any other version.
-inline constexpr int kPartRecordVersion = 1;
+// Written on the first line of every record. A reader takes this version and the one before
+// it, which had no options line (its options read as empty).
+inline constexpr int kPartRecordVersion = 2;
 
 struct PartRecord {
   int realizationNumber = 0;
   app::RealizationEnd end = app::RealizationEnd::Completed;
   std::string parameterDigest;  // of the parameter file the realization ran with
+  std::string options;          // the command-line options it ran with (resultOptions)
   std::string console;          // its console section, header included, byte for byte
   std::string diagnostics;      // what it wrote to standard error ("fracflow: ..." lines)
+  std::string reason;           // when it did not complete: why, in a few words
+  std::string file;             // and the file of the study that tells more
 };
 
 // A fingerprint of the parameter file's bytes (64-bit FNV-1a, 16 hex digits): records made
 // with another parameter file are not collected together.
 std::string parameterDigest(std::string_view parameterFileText);
 
+// The command-line options of setup that change what a realization leaves, as words
+// ("--solver iterative", "--solver direct --vtk"): tasks of one study must agree on them.
+std::string resultOptions(const app::RunSetup& setup);
+
 // The record as text:
-//   fracflow part 1
+//   fracflow part 2
 //   realization 7
 //   end completed | skipped | run-ended
 //   parameters 0123456789abcdef
+//   options --solver iterative
+//   reason <byte count>
+//   <that many bytes>
+//   file <byte count>
+//   <that many bytes>
 //   console <byte count>
 //   <that many bytes>
 //   diagnostics <byte count>
@@ -63,6 +77,9 @@ void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord&
 // cannot be read or is not a record.
 std::optional<PartRecord> readPartRecord(const std::filesystem::path& studyFolder,
                                          int realizationNumber);
+
+// "0007": the realization's number as every file name of the study writes it.
+std::string fourDigits(int realizationNumber);
 
 // The words of the "end" line.
 std::string_view endWord(app::RealizationEnd end);

@@ -21,10 +21,11 @@
 #include "io/error.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
+#include "io/pending_renames.hpp"
 #include "options/parameter_file.hpp"
 #include "study/part_record.hpp"
 #include "study/progress_line.hpp"
-#include "study/staging.hpp"
+#include "study/run_record.hpp"
 #include "study/transcript.hpp"
 
 namespace fracflow::study {
@@ -37,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::milliseconds(250);
 
 // Realizations may finish ahead of the earliest unfinished one by at most this many times the
-// jobs: a bound on the staged files and transcripts waiting for their turn.
+// jobs: a bound on the files and transcripts waiting for their turn.
 constexpr int kLookaheadPerJob = 2;
 
 // Wakes the run's thread when a realization finishes.
@@ -57,7 +58,8 @@ struct Slot {
   }
 
   int number;
-  fs::path staging;             // empty: it writes straight into the study folder
+  bool ahead = false;           // started while an earlier realization was unfinished
+  io::PendingRenames renames;   // ahead: its files' renames, carried out at its commit
   bool overlapMethods = false;  // its grid flow on a second thread, for a core left idle
   Transcript transcript;
   TranscriptBuffer consoleBuffer{transcript, Channel::Console};
@@ -67,10 +69,9 @@ struct Slot {
   app::PhaseTimings timings;
   app::RealizationResult result;
   std::exception_ptr error;
-  bool finished = false;           // under FinishSignal::mutex
-  std::string console;             // every console byte handed on so far
-  std::string diagnostics;         // every diagnostics byte handed on so far
-  std::string pendingDiagnostics;  // diagnostics after their last line break, not handed on yet
+  bool finished = false;    // under FinishSignal::mutex
+  std::string console;      // every console byte handed on so far
+  std::string diagnostics;  // every diagnostics byte handed on so far
   std::thread thread;
 };
 
@@ -86,12 +87,13 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             console,
                                             slot.diagnosticsStream,
                                             setup.folder,
-                                            slot.staging.empty() ? setup.folder : slot.staging,
+                                            setup.folder,
                                             setup.timingReport != nullptr ? &slot.timings : nullptr,
                                             keepTables,
                                             setup.solver,
                                             setup.temporaries,
-                                            slot.overlapMethods};
+                                            slot.overlapMethods,
+                                            slot.ahead ? &slot.renames : nullptr};
     try {
       slot.result = app::runRealization(options, realization);
     } catch (...) {
@@ -107,12 +109,27 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
   signal.wake.notify_one();
 }
 
-// What ended the run in a realization, in a few words, and the file to read: the condition
-// that opens the realization's explanation, then the file that records it.
-std::string endCondition(int number, const app::RealizationResult& result, const fs::path& folder) {
-  const app::RunEnd& end = result.runEnd;
-  return "realization " + std::to_string(number) + " ended it: " + end.condition + " (see " +
-         (folder / io::realizationFileName(end.record, number)).string() + ")";
+// How a realization ended, for the run record: when it did not complete, the condition in a
+// few words (for an early end, the one its explanation opens with) and the file to read.
+RealizationRecord recordOf(int number, const app::RealizationResult& result) {
+  RealizationRecord record{number, result.end, {}, {}};
+  io::RealizationFile file = io::RealizationFile::NetworkData;
+  if (result.end == app::RealizationEnd::Skipped) {
+    record.reason = "its network data file could not be read";
+  } else if (result.end == app::RealizationEnd::RunEnded) {
+    record.reason = result.runEnd.condition;
+    file = result.runEnd.record;
+  } else {
+    return record;
+  }
+  record.file = io::realizationFileName(file, number);
+  return record;
+}
+
+// What ended the run in a realization, in a few words, and the file to read.
+std::string endCondition(const RealizationRecord& record, const fs::path& folder) {
+  return "realization " + std::to_string(record.realizationNumber) + " ended it: " + record.reason +
+         " (see " + (folder / record.file).string() + ")";
 }
 
 class StudyRun {
@@ -130,15 +147,16 @@ class StudyRun {
       const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
       parameterDigest_ = parameterDigest(io::readInputFile(parameterFile).text.value_or(""));
     }
+    clearRunRecords(folderOrDot(), range.first, range.last);
   }
   StudyRun(const StudyRun&) = delete;
   StudyRun& operator=(const StudyRun&) = delete;
 
-  // Every thread stops before anything it writes to goes; what no commit took is removed.
+  // Every thread stops before anything it writes to goes; the files no commit took are removed.
   ~StudyRun() {
     for (auto& [number, slot] : slots_) {
       if (slot->thread.joinable()) slot->thread.join();
-      if (!slot->staging.empty()) removeStagingFolder(slot->staging, setup_.temporaries);
+      slot->renames.discard(setup_.temporaries);
     }
     clearProgress();
   }
@@ -149,10 +167,8 @@ class StudyRun {
   bool mayLaunch();
   void launch();
   bool finished(const Slot& slot);
-  void handOn(Slot& slot, bool final);
-  void handOnDiagnostics(Slot& slot, bool whole);
+  void handOn(Slot& slot);
   app::RealizationEnd commit(Slot& slot);
-  [[noreturn]] void rethrowAsInStudyFolder(const Slot& slot, const fs::path& staged);
   void writeEndLine(int status);
   void drawProgress();
   void clearProgress();
@@ -166,7 +182,7 @@ class StudyRun {
   int next_;  // the next realization to start
   int head_;  // the earliest realization not committed
   bool stopped_ = false;
-  bool stagingFailed_ = false;
+  bool openDiagnosticsLine_ = false;  // the last diagnostics handed on ended inside a line
   FinishSignal signal_;
   long seenFinished_ = 0;
   std::map<int, std::unique_ptr<Slot>> slots_;  // started, not committed
@@ -195,7 +211,7 @@ int StudyRun::run() {
          it = slots_.find(head_)) {
       Slot& slot = *it->second;
       if (!finished(slot)) {
-        handOn(slot, false);
+        handOn(slot);
         break;
       }
       const app::RealizationEnd end = commit(slot);
@@ -224,7 +240,7 @@ bool StudyRun::finished(const Slot& slot) {
 bool StudyRun::mayLaunch() {
   if (stopped_ || next_ > range_.last) return false;
   if (next_ == head_) return true;  // every realization before it is committed
-  if (stagingFailed_ || next_ >= head_ + kLookaheadPerJob * jobs_) return false;
+  if (next_ >= head_ + kLookaheadPerJob * jobs_) return false;
   int busy = 0;
   const std::lock_guard lock(signal_.mutex);
   for (const auto& [number, slot] : slots_) {
@@ -237,21 +253,7 @@ bool StudyRun::mayLaunch() {
 
 void StudyRun::launch() {
   auto slot = std::make_unique<Slot>(next_);
-  if (next_ != head_) {
-    std::string reason;
-    const std::optional<fs::path> staging =
-        createStagingFolder(setup_.folder, next_, setup_.temporaries, &reason);
-    if (!staging) {
-      // Then each realization runs in place when its turn comes, one after another.
-      stagingFailed_ = true;
-      clearProgress();
-      setup_.console.flushThrough();
-      setup_.diagnostics << "fracflow: cannot make a staging folder in " << folderOrDot().string()
-                         << " (" << reason << "); the realizations run one after another\n";
-      return;
-    }
-    slot->staging = *staging;
-  }
+  slot->ahead = next_ != head_;
   // When fewer realizations are left to start than there are jobs, a core would stay idle:
   // the realization then runs its grid flow beside its DFN flow on a second thread.
   slot->overlapMethods = setup_.jobs > 1 && range_.last - next_ + 1 < setup_.jobs;
@@ -262,46 +264,26 @@ void StudyRun::launch() {
                                std::ref(started), std::ref(signal_));
 }
 
-void StudyRun::handOn(Slot& slot, bool final) {
+void StudyRun::handOn(Slot& slot) {
   for (Piece& piece : slot.transcript.take()) {
+    clearProgress();
     if (piece.channel == Channel::Diagnostics) {
-      slot.pendingDiagnostics += piece.text;
-      handOnDiagnostics(slot, false);
+      setup_.console.flushThrough();
+      setup_.diagnostics << piece.text;
+      setup_.diagnostics.flush();
+      slot.diagnostics += piece.text;
+      openDiagnosticsLine_ = piece.text.back() != '\n';
       continue;
     }
-    handOnDiagnostics(slot, true);
-    clearProgress();
     setup_.console.write(piece.text);
     slot.console += piece.text;
   }
-  if (final) handOnDiagnostics(slot, true);
-}
-
-// Diagnostics go on whole lines at a time (all of them when whole), so that a path of a
-// staged file is never split before it is named as in the study folder.
-void StudyRun::handOnDiagnostics(Slot& slot, bool whole) {
-  const std::size_t lineEnd = slot.pendingDiagnostics.rfind('\n');
-  const std::size_t size =
-      whole ? slot.pendingDiagnostics.size() : (lineEnd == std::string::npos ? 0 : lineEnd + 1);
-  if (size == 0) return;
-  std::string text = slot.pendingDiagnostics.substr(0, size);
-  slot.pendingDiagnostics.erase(0, size);
-  if (!slot.staging.empty()) text = asInStudyFolder(std::move(text), slot.staging, setup_.folder);
-  clearProgress();
-  setup_.console.flushThrough();
-  setup_.diagnostics << text;
-  setup_.diagnostics.flush();
-  slot.diagnostics += text;
 }
 
 app::RealizationEnd StudyRun::commit(Slot& slot) {
-  handOn(slot, true);
-  const fs::path staged = slot.staging;
-  if (!staged.empty()) {
-    commitStagingFolder(staged, setup_.folder, setup_.temporaries);
-    slot.staging.clear();
-  }
-  if (slot.error) rethrowAsInStudyFolder(slot, staged);
+  handOn(slot);
+  slot.renames.carryOut(setup_.temporaries);
+  if (slot.error) std::rethrow_exception(slot.error);
   const app::RealizationResult& result = slot.result;
 
   // Realization slot.number is committed here, in realization order: its console text is
@@ -322,35 +304,25 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
     report.flush();
     setup_.timingReport->flush();
   }
+  const RealizationRecord record = recordOf(slot.number, result);
   if (setup_.realizations) {
     // A run of part of the study leaves the record of each realization for --collect, once
     // its files are in place.
     writePartRecord(folderOrDot(),
-                    {slot.number, result.end, parameterDigest_, slot.console, slot.diagnostics},
+                    {slot.number, result.end, parameterDigest_, resultOptions(setup_), slot.console,
+                     slot.diagnostics, record.reason, record.file},
                     setup_.temporaries);
   }
+  writeRunRecord(folderOrDot(), record, setup_.temporaries);
   if (result.end == app::RealizationEnd::Skipped) skipped_.push_back(slot.number);
   if (result.end != app::RealizationEnd::RunEnded && setup_.temporaries != nullptr) {
     setup_.temporaries->realizationCompleted(slot.number);
   }
   if (result.end == app::RealizationEnd::RunEnded) {
     endedIn_ = slot.number;
-    endReason_ = endCondition(slot.number, result, setup_.folder);
+    endReason_ = endCondition(record, setup_.folder);
   }
   return result.end;
-}
-
-void StudyRun::rethrowAsInStudyFolder(const Slot& slot, const fs::path& staged) {
-  auto named = [&](const char* what) {
-    return staged.empty() ? std::string(what) : asInStudyFolder(what, staged, setup_.folder);
-  };
-  try {
-    std::rethrow_exception(slot.error);
-  } catch (const Error& error) {
-    throw Error(error.kind(), named(error.what()));
-  } catch (const std::exception& error) {
-    throw Error(ErrorKind::Output, named(error.what()));
-  }
 }
 
 // One line at the end of a run that did not complete, after everything else: why.
@@ -379,7 +351,8 @@ void StudyRun::writeEndLine(int status) {
 }
 
 void StudyRun::drawProgress() {
-  if (!setup_.showProgress || stopped_) return;
+  // Never over a note whose line is still to be finished.
+  if (!setup_.showProgress || stopped_ || openDiagnosticsLine_) return;
   Progress progress;
   progress.done = head_ - range_.first;
   progress.total = range_.last - range_.first + 1;

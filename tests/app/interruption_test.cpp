@@ -61,6 +61,21 @@ std::set<std::string> entries(const fs::path& folder) {
   return names;
 }
 
+// The hidden names in folder and in its run record folder: temporary files left behind.
+std::vector<std::string> leftBehind(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : entries(folder)) {
+    if (name == ".fracflow-run") {
+      for (const std::string& record : entries(folder / name)) {
+        if (record.front() == '.') names.push_back(name + "/" + record);
+      }
+    } else if (name.front() == '.') {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
 // Every file under a real name in folder is the reference run's file of that name, byte for
 // byte; a realization said to be completed has all its files.
 void expectOnlyWholeFiles(const fs::path& folder, const fs::path& reference, int completed) {
@@ -118,9 +133,7 @@ TEST(Interruption, LeavesOnlyWholeFilesAndSaysWhichRealizationsCompleted) {
       EXPECT_EQ(run.endSignal(), c.signal);
     } else {
       EXPECT_EQ(stopped.err, c.message);
-      for (const std::string& name : entries(folder)) {
-        EXPECT_NE(name.front(), '.') << name << " left behind";
-      }
+      EXPECT_EQ(leftBehind(folder), std::vector<std::string>{});
     }
     // The console text handed out before the signal stays as it was.
     EXPECT_EQ(whole.out.rfind(stopped.out, 0), 0u);
@@ -128,42 +141,25 @@ TEST(Interruption, LeavesOnlyWholeFilesAndSaysWhichRealizationsCompleted) {
   }
 }
 
-// The staging folder (".fracflow-stage-...") in folder, empty when there is none yet.
-fs::path stagingFolder(const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().rfind(".fracflow-stage-", 0) == 0) return entry.path();
-  }
-  return {};
-}
-
-TEST(Interruption, RemovesTheStagingFolderOfARealizationRunningAhead) {
+TEST(Interruption, RemovesTheWaitingFilesOfARealizationRunningAhead) {
   TempDir dir;
   const fs::path reference = dir.path() / "reference";
   stageLargeWrites(reference);
   const RunResult whole = runFracflow(reference, {"--jobs", "1"});
   ASSERT_EQ(whole.exitStatus, 0) << whole.err;
 
-  // Realization 2 runs beside realization 1, into its staging folder; the signal comes while
-  // it writes its grid dump there.
+  // Realization 2 runs beside realization 1, its files under their temporary names until its
+  // turn; the signal comes while it writes its grid dump.
   const fs::path folder = dir.path() / "run";
   stageLargeWrites(folder);
   BackgroundRun run(FRACFLOW_EXE, folder, {"--jobs", "2"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  fs::path staging;
-  while (staging.empty() && std::chrono::steady_clock::now() < deadline) {
-    staging = stagingFolder(folder);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_FALSE(staging.empty());
-  ASSERT_TRUE(waitForBytes(staging / ".ag.0002.txt.part"));
+  ASSERT_TRUE(waitForBytes(folder / ".ag.0002.txt.part"));
   run.signal(SIGTERM);
   const RunResult stopped = run.wait();
   EXPECT_EQ(stopped.exitStatus, 143);
   EXPECT_EQ(stopped.err.rfind("fracflow: interrupted (SIGTERM); realization", 0), 0u)
       << stopped.err;
-  for (const std::string& name : entries(folder)) {
-    EXPECT_NE(name.front(), '.') << name << " left behind";
-  }
+  EXPECT_EQ(leftBehind(folder), std::vector<std::string>{});
   EXPECT_EQ(whole.out.rfind(stopped.out, 0), 0u);
   expectOnlyWholeFiles(folder, reference, 0);
 }
@@ -191,9 +187,7 @@ TEST(Interruption, AFullDiskLeavesNoFileUnderTheNameItFailedOn) {
   SCOPED_TRACE(failed);
   EXPECT_TRUE(fs::exists(reference / failed));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "full" / failed)));
-  for (const std::string& name : entries(dir.path() / "full")) {
-    EXPECT_NE(name.front(), '.') << name << " left behind";
-  }
+  EXPECT_EQ(leftBehind(dir.path() / "full"), std::vector<std::string>{});
   expectOnlyWholeFiles(dir.path() / "full", reference, 0);
 }
 

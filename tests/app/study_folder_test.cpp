@@ -17,11 +17,12 @@ namespace fracflow::testing {
 namespace {
 namespace fs = std::filesystem;
 
-// Every entry of folder, but for the hidden folder of part records a --realizations run
-// leaves for fracflow --collect (tests/study).
+// Every entry of folder, but for the hidden folders of the run record and of the part records
+// a --realizations run leaves for fracflow --collect (tests/study).
 std::map<std::string, std::string> contents(const fs::path& folder) {
   std::map<std::string, std::string> entries = folderContents(folder);
   entries.erase(".fracflow-parts");
+  entries.erase(".fracflow-run");
   return entries;
 }
 

@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import fracflow_report as fr
+from conftest import run_fracflow, stage
 from fracflow_report.parameters import parse_parameters, ParameterFileError
 from fracflow_report.summary import arrival_times, budget
 
@@ -40,6 +41,48 @@ def test_a_run_loads_as_arrays(study):
     assert run.heads("dfn", 2).shape[1] == 3
     assert run.backbone(1).shape[1] == 4 and run.segments(1).shape[1] == 4
     assert run.last_locations(1).shape == (p.totalparticles, 5)
+
+
+def test_states_come_from_the_run_record(tmp_path, fracflow):
+    # Realization 2 of 4 is skipped, realization 3 ends the run with a segment too tiny.
+    folder = stage("rand_iso_sparse", tmp_path / "study", {"numberruns": 4})
+    first = (folder / "Network_data.0001.txt").read_text()
+    (folder / "Network_data.0002.txt").unlink()
+    (folder / "Network_data.0003.txt").write_text("50 50 50.00000001 50 1.0\n" + first)
+    (folder / "Network_data.0004.txt").write_text(first)
+    assert run_fracflow(fracflow, folder) == 1
+    run = fr.load_run(folder)
+    assert run.recorded
+    assert [(r.number, r.state) for r in run.realizations] == [
+        (1, "ran"), (2, "skipped"), (3, "ended the run"), (4, "not run")]
+    assert run.status(2).reason == "Network_data.0002.txt is missing"
+    assert run.status(3).reason.endswith("1e-9 x domainL (see Network_data.0003.txt)")
+    assert run.status(3).files <= {"Fractures.", "Segments."}
+    assert run.status(4).reason == "the run ended at realization 3"
+
+    # Files are read when first asked for: a flow file spoiled after loading is found then.
+    run = fr.load_run(folder)
+    (folder / "Grd_flow.0001.txt").write_text("Flow Through Top Face    = 0.1\n")
+    assert run.status(1).state == "incomplete"
+    assert any("Grd_flow.0001.txt cannot be read" in note for note in run.notes)
+
+
+def test_methods_and_faces_by_name(study):
+    run = fr.load_run(study("rand_iso_sparse"))
+    flows = run.face_flows("grid")
+    assert flows.axes == ("realization", "face")
+    assert flows.faces == ("top", "right", "bottom", "left", "global")
+    assert np.array_equal(flows.face("global"), flows.values[:, 4])
+    assert np.array_equal(flows.realization(2), flows.values[1])
+    curves = run.breakthrough_curves("dfn")
+    assert curves.axes == ("realization", "bin", "face")
+    assert np.array_equal(curves.face("total"), curves.counts[:, :, 4])
+    for call in (lambda: run.face_flows("DFN"), lambda: run.heads("continuum", 1),
+                 lambda: run.breakthrough_curves("")):
+        with pytest.raises(ValueError, match="unknown method .*'dfn' .* and 'grid'"):
+            call()
+    with pytest.raises(ValueError, match="unknown face 'middle'"):
+        flows.face("middle")
 
 
 def test_the_face_heads_of_the_parameter_file(study):

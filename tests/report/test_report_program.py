@@ -78,10 +78,18 @@ def test_a_run_that_ended_early(tmp_path, fracflow, report_program):
     assert run_fracflow(fracflow, folder) == 1
     assert run_report(report_program, folder).returncode == 0
     page = page_of(folder)
+    # The cause as the simulator recorded it.
+    assert "ended the run" in page and "1e-9 x domainL (see Network_data.0002.txt)" in page
+    assert "1 ran, 1 ended the run" in page
+
+    # A run made before the run record existed: worked out from the files...
+    shutil.rmtree(folder / ".fracflow-run")
+    assert run_report(report_program, folder).returncode == 0
+    page = page_of(folder)
     assert "ended the run" in page and "only the network plot files were written" in page
     assert "1 ran, 1 ended the run" in page
 
-    # With the console log saved, the page names the cause.
+    # ... and with the console log saved, the page names the cause from it.
     shutil.copy(folder / "console.log", folder / "console.txt")
     assert run_report(report_program, folder).returncode == 0
     assert "a fracture segment is too tiny (console log)" in page_of(folder)
@@ -97,7 +105,7 @@ def test_a_solver_failure_and_the_files_of_an_earlier_run(tmp_path, fracflow, re
     assert (folder / "NoConDFN.0001.txt").exists() and (folder / "DFN_flow.0002.txt").exists()
     assert run_report(report_program, folder).returncode == 0
     page = page_of(folder)
-    assert "did not converge for DFN flow solution" in page
+    assert "the DFN flow solver MINRES did not converge" in page
     assert "the run ended at realization 1" in page
     summary = (folder / "report" / "summary.csv").read_text().splitlines()
     assert len(summary) == 1  # the header alone

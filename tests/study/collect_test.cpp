@@ -13,6 +13,7 @@
 
 #include "io/error.hpp"
 #include "study/part_record.hpp"
+#include "study/run_record.hpp"
 #include "support/files.hpp"
 #include "support/run_fracflow.hpp"
 #include "support/staged_case.hpp"
@@ -52,8 +53,9 @@ std::string fourDigits(int number) {
   return std::string(4 - digits.size(), '0') + digits;
 }
 
-// Adds to the array folder what the task of realization `number` leaves: the result files a
-// full run in `run` wrote for it, and its record with its section of that run's stdout.
+// Adds to the array folder what the task of realization `number` leaves: the result files and
+// the run record a full run in `run` wrote for it, and its part record with its section of
+// that run's stdout.
 void addTask(const fs::path& array, const fs::path& run, const std::string& runOut, int number,
              RealizationEnd end) {
   const std::string infix = "." + fourDigits(number) + ".";
@@ -62,9 +64,16 @@ void addTask(const fs::path& array, const fs::path& run, const std::string& runO
       fs::copy_file(run / name, array / name, fs::copy_options::overwrite_existing);
     }
   }
+  const fs::path runRecord = study::runRecordPath(run, number);
+  if (fs::exists(runRecord)) {
+    fs::create_directories(array / ".fracflow-run");
+    fs::copy_file(runRecord, study::runRecordPath(array, number),
+                  fs::copy_options::overwrite_existing);
+  }
   const std::string digest = study::parameterDigest(readFile(array / "Data_and_OutputOptions.txt"));
-  study::writePartRecord(array, {number, end, digest, sectionsOf(runOut).at(number - 1),
-                                 "fracflow: note of realization " + std::to_string(number) + "\n"});
+  study::writePartRecord(
+      array, {number, end, digest, "--solver iterative", sectionsOf(runOut).at(number - 1),
+              "fracflow: note of realization " + std::to_string(number) + "\n", "", ""});
 }
 
 // A study of four realizations of rand_iso_sparse in which the second ends the run with a
@@ -236,7 +245,7 @@ TEST(Collect, RecordsAfterAnEarlyEndAreNotNeeded) {
 TEST(Collect, RefusesTheParameterFileAsTheRunDoes) {
   TempDir dir;
   writeFile(dir.path() / "Data_and_OutputOptions.txt", parameterFileText({{"sink", "0"}}));
-  study::writePartRecord(dir.path(), {1, RealizationEnd::Completed, "d", "c", ""});
+  study::writePartRecord(dir.path(), {1, RealizationEnd::Completed, "d", "", "c", "", "", ""});
   std::ostringstream diagnostics;
   EXPECT_EQ(study::collectStudy(dir.path(), diagnostics), 2);
   EXPECT_NE(diagnostics.str().find("One or more of the ouput options are less than 1, please "
@@ -304,6 +313,26 @@ TEST(Collect, RealizationsRunsCollectIntoTheSequentialRun) {
                   [](const auto& file) { return file.first.starts_with("after_early_end/"); });
     EXPECT_EQ(collected, expected);
   }
+}
+
+TEST(Collect, RefusesTasksRunWithOtherOptions) {
+  // Task 3 ran with the direct solver, the others with the default: its results are not those
+  // of the study's run, so nothing is collected and the task to rerun is named.
+  TempDir array;
+  stageThree(array.path(), false);
+  runFracflow(array.path(), {"--realizations", "1"});
+  runFracflow(array.path(), {"--realizations", "3", "--solver", "direct"});
+  runFracflow(array.path(), {"--realizations", "2"});
+  const auto before = contentsOf(array.path());
+  const RunResult collect = runFracflow(array.path(), {"--collect"});
+  EXPECT_EQ(collect.exitStatus, study::kExitNotCollected);
+  EXPECT_EQ(collect.err,
+            "fracflow: realization 3 ran with --solver direct, the others with --solver "
+            "iterative: the tasks of one study must run with the same options\n"
+            "fracflow: rerun realization 3 (array task 3 of fracflow-array.sbatch with BLOCK=1; "
+            "task (N-1)/BLOCK+1 runs realization N), then collect again\n"
+            "fracflow: nothing collected; the study folder is unchanged\n");
+  EXPECT_EQ(contentsOf(array.path()), before);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Realizations run at once (--jobs N) give exactly what one after another gives: the console
-// log, the diagnostics, every file and nothing else (no staging folder left behind), the exit
+// log, the diagnostics, every file and nothing else (no temporary file left behind), the exit
 // status; also when a realization ends the run while later ones are running, with the ParaView
 // series and the timing reports in realization order.
 #include <gtest/gtest.h>
@@ -69,7 +69,9 @@ TEST_P(JobsRun, GivesTheSequentialBytes) {
       expected[name] = readFile(expectedDir / name);
     }
   }
+  expected[".fracflow-run"] = "<folder>";  // the run record, the same for every --jobs
   std::string sequentialErr;
+  std::map<std::string, std::string> sequentialRecord;
   for (const std::string& jobs : kJobs) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     TempDir work;
@@ -79,8 +81,13 @@ TEST_P(JobsRun, GivesTheSequentialBytes) {
               readFile(expectedDir / "exit_status.txt"));
     EXPECT_TRUE(outcome.run.out == readFile(expectedDir / "stdout.txt"));
     EXPECT_EQ(firstDifference(outcome.folder, expected), "");
-    if (jobs == "1") sequentialErr = outcome.run.err;
+    const auto record = folderContents(work.path() / ".fracflow-run");
+    if (jobs == "1") {
+      sequentialErr = outcome.run.err;
+      sequentialRecord = record;
+    }
     EXPECT_EQ(outcome.run.err, sequentialErr);
+    EXPECT_EQ(record, sequentialRecord);
   }
 }
 
@@ -144,7 +151,7 @@ TEST(Jobs, EveryEarlyEndAndEveryOptionGivesTheSequentialBytes) {
 
 TEST(Jobs, MessagesNameFilesAsInTheStudyFolderGiven) {
   // Realization 2 stops at maxit; its diagnostics name its non-convergence file by the study
-  // folder given on the command line, never by the staging folder it was written in.
+  // folder given on the command line, by the folder it was written in.
   TempDir elsewhere;
   std::string sequentialErr;
   for (const char* jobs : {"1", "4"}) {
@@ -162,6 +169,39 @@ TEST(Jobs, MessagesNameFilesAsInTheStudyFolderGiven) {
     EXPECT_NE(err.find("S/NoConDFN.0002.txt records it"), std::string::npos) << err;
     if (sequentialErr.empty()) sequentialErr = err;
     EXPECT_EQ(err, sequentialErr);
+  }
+}
+
+TEST(Jobs, LinksAndDevicesUnderResultNamesAreWrittenThroughAsInOrder) {
+  // Realization 3 runs ahead of realization 1 with --jobs 3: its grid flow file is a link to
+  // a file kept elsewhere and its DFN matrix dump a link to /dev/null. Each is written through
+  // the link, which stays, exactly as one realization after another does it.
+  std::string sequentialOut;
+  std::string sequentialKept;
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    TempDir work;
+    TempDir elsewhere;
+    stageFourRealizations(work.path(), {});
+    const fs::path kept = elsewhere.path() / "kept.txt";
+    writeFile(kept, "an earlier run's\n");
+    fs::create_symlink(kept, work.path() / "Grd_flow.0003.txt");
+    fs::create_symlink("/dev/null", work.path() / "a.0003.txt");
+    const Outcome outcome = runIn(work.path(), {"--jobs", jobs});
+    EXPECT_EQ(outcome.run.exitStatus, 0) << outcome.run.err;
+    EXPECT_TRUE(fs::is_symlink(work.path() / "Grd_flow.0003.txt"));
+    EXPECT_EQ(fs::read_symlink(work.path() / "Grd_flow.0003.txt"), kept);
+    EXPECT_TRUE(fs::is_symlink(work.path() / "a.0003.txt"));
+    EXPECT_EQ(fs::read_symlink(work.path() / "a.0003.txt"), "/dev/null");
+    EXPECT_EQ(fileNames(elsewhere.path()), std::vector<std::string>{"kept.txt"});
+    const std::string keptBytes = readFile(kept);
+    EXPECT_EQ(keptBytes.rfind("Flow Through Top Face", 0), 0u) << keptBytes;
+    if (sequentialOut.empty()) {
+      sequentialOut = outcome.run.out;
+      sequentialKept = keptBytes;
+    }
+    EXPECT_TRUE(outcome.run.out == sequentialOut);
+    EXPECT_EQ(keptBytes, sequentialKept);
   }
 }
 

@@ -238,11 +238,17 @@ def test_the_other_files_are_the_same_with_and_without_vtk(tmp_path):
         "Network.pvd", "Particles.0001.vtu", "Particles.0002.vtu", "Particles.pvd"]
     assert plain.stdout == with_vtk.stdout
     assert plain.status == with_vtk.status
-    names = sorted(p.name for p in plain.folder.iterdir())
+    names = sorted(p.name for p in plain.folder.iterdir() if p.is_file())
     assert names == sorted(p.name for p in with_vtk.folder.iterdir()
-                           if p.suffix not in VTK_SUFFIXES)
+                           if p.is_file() and p.suffix not in VTK_SUFFIXES)
     for name in names:
         assert (plain.folder / name).read_bytes() == (with_vtk.folder / name).read_bytes(), name
+    # The run record: the same ends with and without the ParaView files.
+    records = sorted(p.name for p in (plain.folder / ".fracflow-run").iterdir())
+    assert records == ["0001.json", "0002.json"]
+    for name in records:
+        assert ((plain.folder / ".fracflow-run" / name).read_bytes()
+                == (with_vtk.folder / ".fracflow-run" / name).read_bytes()), name
 
 
 def test_series_list_only_the_realizations_written(tmp_path):
