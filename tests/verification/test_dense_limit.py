@@ -21,7 +21,7 @@ def test_ratio_rises_toward_one(tmp_path):
     ratios = []
     for density in DENSITIES:
         c = networks.run_and_compare(tmp_path / str(density), networks.sticks(density, 40.0),
-                                     seed=10 + density, *(["--budget"] if budget else []))
+                                     10 + density, *(["--budget"] if budget else []))
         area = c.faces.domainL * c.faces.domainW
         _, gx, gy = c.faces.linear_field()
         k_eq = reference.k_eq(c.solution, gx, gy, area)
