@@ -12,6 +12,7 @@
 #include "app/available_cores.hpp"
 #include "app/command_line.hpp"
 #include "app/run.hpp"
+#include "core/exit_status.hpp"
 #include "io/error.hpp"
 #include "io/interrupt_watch.hpp"
 #include "io/message_text.hpp"
@@ -27,23 +28,23 @@ int main(int argc, char** argv) {
     commandLine = fracflow::app::parseCommandLine(arguments);
   } catch (const fracflow::Error& error) {
     std::cerr << "fracflow: " << error.what() << " (see fracflow --help)\n";
-    return fracflow::app::kExitBadInput;
+    return fracflow::kExitBadInput;
   }
   if (commandLine.help) {
     std::cout << fracflow::app::kUsage;
-    return fracflow::app::kExitSuccess;
+    return fracflow::kExitSuccess;
   }
   if (commandLine.version) {
     std::cout << "fracflow " << FRACFLOW_VERSION << '\n';
-    return fracflow::app::kExitSuccess;
+    return fracflow::kExitSuccess;
   }
   if (commandLine.collect) {
     try {
       return fracflow::study::collectStudy(commandLine.studyFolder, std::cerr);
     } catch (const fracflow::Error& error) {
       std::cerr << "fracflow: " << fracflow::io::printable(error.what()) << '\n';
-      return error.kind() == fracflow::ErrorKind::Input ? fracflow::app::kExitBadInput
-                                                        : fracflow::study::kExitNotCollected;
+      return error.kind() == fracflow::ErrorKind::Input ? fracflow::kExitBadInput
+                                                        : fracflow::kExitNotCollected;
     }
   }
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   // the temporary files entered in the registry.
   fracflow::io::TemporaryFiles temporaries;
   const fracflow::io::InterruptWatch watch(temporaries, "fracflow", "completed");
-  int status = fracflow::app::kExitSuccess;
+  int status = fracflow::kExitSuccess;
   {
     fracflow::io::TextStream console(std::cout);
     try {
@@ -68,13 +69,13 @@ int main(int argc, char** argv) {
       console.flush();
       std::cout.flush();
       std::cerr << "fracflow: " << fracflow::io::printable(error.what()) << '\n';
-      status = error.kind() == fracflow::ErrorKind::Input ? fracflow::app::kExitBadInput
-                                                          : fracflow::app::kExitRunIncomplete;
+      status = error.kind() == fracflow::ErrorKind::Input ? fracflow::kExitBadInput
+                                                          : fracflow::kExitRunIncomplete;
     } catch (const std::exception& error) {
       console.flush();
       std::cout.flush();
       std::cerr << "fracflow: " << fracflow::io::printable(error.what()) << '\n';
-      status = fracflow::app::kExitRunIncomplete;
+      status = fracflow::kExitRunIncomplete;
     }
   }
   std::cout.flush();

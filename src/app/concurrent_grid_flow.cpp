@@ -11,8 +11,8 @@ ConcurrentGridFlow::ConcurrentGridFlow(const RunOptions& options, const Realizat
                                        SegmentTable segments)
     : options_(options),
       setup_{.realizationNumber = setup.realizationNumber,
-             .console = output_.console(),
-             .diagnostics = output_.diagnostics(),
+             .console = log_.console(),
+             .diagnostics = log_.diagnostics(),
              .inputFolder = setup.inputFolder,
              .outputFolder = setup.outputFolder,
              .timings = setup.timings != nullptr ? &timings_ : nullptr,
@@ -29,7 +29,7 @@ ConcurrentGridFlow::ConcurrentGridFlow(const RunOptions& options, const Realizat
 
 GridFlow ConcurrentGridFlow::solve() {
   timings_.start();
-  Realization beside(setup_, output_);
+  Realization beside(setup_, log_);
   GridFlow flow = solveGridFlow(options_, beside, std::move(segments_));
   beside.lap(Phase::GridFiles);  // the face flows
   return flow;
@@ -47,7 +47,7 @@ GridFlow ConcurrentGridFlow::finish(Realization& realization) {
     realization.setup.timings->restartLap();
     realization.setup.timings->add(timings_);
   }
-  output_.giveOut(realization);
+  log_.spliceInto(realization);
   if (error) std::rethrow_exception(error);
   writeGridFlowFiles(options_, realization, flow);
   return flow;

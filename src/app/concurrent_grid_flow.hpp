@@ -7,10 +7,10 @@
 
 #include <future>
 
-#include "app/deferred_output.hpp"
 #include "app/grid_phase.hpp"
 #include "app/phase_timings.hpp"
 #include "app/realization.hpp"
+#include "app/realization_log.hpp"
 #include "network/segment.hpp"
 #include "options/run_options.hpp"
 
@@ -36,9 +36,9 @@ class ConcurrentGridFlow {
   GridFlow solve();
 
   const RunOptions& options_;
-  DeferredOutput output_;
+  RealizationLog log_;  // what the grid flow says and writes, spliced in at step 9
   PhaseTimings timings_;
-  RealizationSetup setup_;  // the realization's, with output_'s streams and timings_
+  RealizationSetup setup_;  // the realization's, with log_'s streams and timings_
   SegmentTable segments_;
   std::future<GridFlow> flow_;  // last: destroyed (waited for) before what the thread uses
 };

@@ -52,8 +52,8 @@ void Realization::diagnostic(std::string_view message) const {
 }
 
 void Realization::writeInTurn(DeferredWrite write) const {
-  if (deferred != nullptr) {
-    deferred->later(std::move(write));
+  if (partLog != nullptr) {
+    partLog->later(std::move(write));
   } else {
     write(*this);
   }

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/deferred_output.hpp"
 #include "app/phase_timings.hpp"
+#include "app/realization_log.hpp"
 #include "grid/cell.hpp"
 #include "io/file_names.hpp"
 #include "io/output_target.hpp"
@@ -85,16 +85,16 @@ struct Realization {
         console(given.console),
         random(random::RandomStream::forRealization(given.realizationNumber)) {}
   // A part run beside the rest of its realization, whose setup names the console and
-  // diagnostics stream of deferredOutput: its writes wait there too.
-  Realization(const RealizationSetup& given, DeferredOutput& deferredOutput) : Realization(given) {
-    deferred = &deferredOutput;
+  // diagnostics stream of its own log: its writes wait there too.
+  Realization(const RealizationSetup& given, RealizationLog& log) : Realization(given) {
+    partLog = &log;
   }
 
   const RealizationSetup& setup;
   int realizationNumber;
   io::TextStream& console;
   random::RandomStream random;
-  DeferredOutput* deferred = nullptr;
+  RealizationLog* partLog = nullptr;  // set in a part run beside the rest
 
   // Where the realization writes file (in the output folder) or reads it (in the input folder).
   std::filesystem::path outputPath(io::RealizationFile file) const {
@@ -113,9 +113,9 @@ struct Realization {
   void diagnostic(std::string_view message) const;
 
   // Runs write on this realization now or, in a part run beside the rest, in its turn when the
-  // part's output is given out (see DeferredOutput). For writes that must come in order with
-  // the console text and notes around them: a free-space check, a note, an error that ends the
-  // run.
+  // part's log is spliced into the realization's (see RealizationLog). For writes that must come in
+  // order with the console text and notes around them: a free-space check, a note, an error that
+  // ends the run.
   void writeInTurn(DeferredWrite write) const;
 
   // Marks the end of a phase for the timing report (nothing when timings are off).

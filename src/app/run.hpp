@@ -10,16 +10,12 @@
 #include "app/realization.hpp"
 #include "app/realization_range.hpp"
 #include "app/vtk_files.hpp"
+#include "core/exit_status.hpp"
 #include "io/temporary_files.hpp"
 #include "io/text_stream.hpp"
 #include "solvers/solver_choice.hpp"
 
 namespace fracflow::app {
-
-// Exit statuses of a run.
-inline constexpr int kExitSuccess = 0;        // every realization ran to its end
-inline constexpr int kExitRunIncomplete = 1;  // the run ended early or skipped a realization
-inline constexpr int kExitBadInput = 2;       // the parameter file is missing, malformed or invalid
 
 // Where a run reads and writes, and where its text goes.
 struct RunSetup {

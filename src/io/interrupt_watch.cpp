@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/exit_status.hpp"
 #include "io/message_text.hpp"
 
 namespace fracflow::io {
@@ -76,7 +77,7 @@ InterruptWatch::InterruptWatch(TemporaryFiles& temporaries, std::string program,
     // standard output stays as it is, nothing more is flushed.
     const std::string clear = isatty(STDERR_FILENO) == 1 ? "\r\x1b[K" : "";
     writeAll(STDERR_FILENO, clear + interruptionMessage(program, signal, progress, done) + "\n");
-    std::_Exit(128 + signal);
+    std::_Exit(kExitSignalBase + signal);
   });
 }
 

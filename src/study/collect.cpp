@@ -13,6 +13,7 @@
 
 #include "app/run.hpp"
 #include "app/vtk_files.hpp"
+#include "core/exit_status.hpp"
 #include "io/error.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
@@ -23,6 +24,7 @@
 #include "study/part_record.hpp"
 #include "study/run_record.hpp"
 #include "study/side_folder.hpp"
+#include "study/study_end.hpp"
 #include "study/whole_file.hpp"
 
 namespace fracflow::study {
@@ -56,15 +58,19 @@ std::optional<RunOptions> loadOptions(const fs::path& folder, std::string& diges
   return runOptions;
 }
 
-// What the records say about the sequential run of realizations 1 ... records.size().
+// What the records say about the sequential run of realizations 1 ... records.size(): how it
+// ends, by the rules of the running study, and what keeps it from being collected.
 struct CollectPlan {
   int lastReached = 0;               // the last realization the sequential run starts
-  bool endedEarly = false;           // lastReached ended the run
+  StudyEnd end;                      // of realizations 1 ... lastReached
   std::vector<int> missing;          // reached, without a readable record
   std::vector<int> otherParameters;  // reached, recorded with another parameter file
   std::string options;               // the options of most records (resultOptions)
   std::vector<int> otherOptions;     // reached, recorded with other command-line options
-  int exitStatus = app::kExitSuccess;
+
+  bool collectable() const {
+    return missing.empty() && otherParameters.empty() && otherOptions.empty();
+  }
 };
 
 // The options most records were made with (on a tie, those of the earliest realization).
@@ -88,7 +94,7 @@ CollectPlan planCollect(const std::vector<std::optional<PartRecord>>& records,
                         const std::string& digest) {
   CollectPlan plan;
   plan.options = mostRecordedOptions(records);
-  for (std::size_t i = 0; i < records.size() && !plan.endedEarly; ++i) {
+  for (std::size_t i = 0; i < records.size() && !plan.end.ended(); ++i) {
     const int number = static_cast<int>(i) + 1;
     plan.lastReached = number;
     const std::optional<PartRecord>& record = records[i];
@@ -98,11 +104,8 @@ CollectPlan planCollect(const std::vector<std::optional<PartRecord>>& records,
       plan.otherParameters.push_back(number);
     } else if (record->options != plan.options) {
       plan.otherOptions.push_back(number);
-    } else if (record->end == app::RealizationEnd::RunEnded) {
-      plan.endedEarly = true;
-      plan.exitStatus = app::kExitRunIncomplete;
-    } else if (record->end == app::RealizationEnd::Skipped) {
-      plan.exitStatus = app::kExitRunIncomplete;
+    } else {
+      plan.end.add({number, record->end, record->reason, record->file});
     }
   }
   return plan;
@@ -243,67 +246,66 @@ void gatherVtkSeries(const fs::path& folder, int lastReached,
   app::writeVtkSeriesFiles(folder, series);
 }
 
-}  // namespace
-
-int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
-  const fs::path folder = studyFolder.empty() ? fs::path(".") : studyFolder;
-  std::string digest;
-  const std::optional<RunOptions> runOptions = loadOptions(folder, digest, diagnostics);
-  if (!runOptions) {
-    diagnostics << "fracflow: nothing collected\n";
-    return app::kExitBadInput;
-  }
-
-  const int runs = runOptions->numberruns;
-  std::vector<std::optional<PartRecord>> records(static_cast<std::size_t>(runs));
+// The part records of realizations 1 ... runs (nullopt where there is none or it cannot be
+// read: each of those named on diagnostics).
+struct PartRecords {
+  std::vector<std::optional<PartRecord>> records;
   std::vector<int> unreadable;
-  bool anyRecord = false;
+  bool any = false;  // a record, readable or not
+};
+
+PartRecords readPartRecords(const fs::path& folder, int runs, std::ostream& diagnostics) {
+  PartRecords read;
+  read.records.resize(static_cast<std::size_t>(runs));
   for (int number = 1; number <= runs; ++number) {
+    std::optional<PartRecord>& record = read.records[static_cast<std::size_t>(number) - 1];
     try {
-      records[static_cast<std::size_t>(number) - 1] = readPartRecord(folder, number);
-      anyRecord = anyRecord || records[static_cast<std::size_t>(number) - 1].has_value();
+      record = readPartRecord(folder, number);
+      read.any = read.any || record.has_value();
     } catch (const Error& error) {
       diagnostics << "fracflow: " << io::printable(error.what()) << '\n';
-      unreadable.push_back(number);
-      anyRecord = true;
+      read.unreadable.push_back(number);
+      read.any = true;
     }
   }
+  return read;
+}
+
+// Why the study cannot be collected, and which tasks to run again.
+void explainRefusal(const CollectPlan& plan, const PartRecords& read, const fs::path& folder,
+                    std::ostream& diagnostics) {
+  std::vector<int> missing;
+  for (const int number : plan.missing) {
+    if (std::find(read.unreadable.begin(), read.unreadable.end(), number) ==
+        read.unreadable.end()) {
+      missing.push_back(number);
+    }
+  }
+  if (!missing.empty()) {
+    diagnostics << "fracflow: no part record of " << realizationsText(missing) << " in "
+                << partsFolder(folder).string()
+                << ": the array tasks that run them did not finish, or never ran\n";
+  }
+  if (!plan.otherParameters.empty()) {
+    diagnostics << "fracflow: " << realizationsText(plan.otherParameters) << " ran with another "
+                << options::kParameterFileName << " than the one in the study now\n";
+  }
+  explainOtherOptions(plan, read.records, diagnostics);
+  std::vector<int> rerun = plan.missing;
+  rerun.insert(rerun.end(), plan.otherParameters.begin(), plan.otherParameters.end());
+  rerun.insert(rerun.end(), plan.otherOptions.begin(), plan.otherOptions.end());
+  std::sort(rerun.begin(), rerun.end());
+  adviseRerun(rerun, diagnostics);
+  diagnostics << "fracflow: nothing collected; the study folder is unchanged\n";
+}
+
+// Leaves the folder as the sequential run of the plan does: console.txt, the notes and the end
+// line on diagnostics, later realizations' files set aside, the ParaView series, and the part
+// records removed, in that order.
+void assemble(const fs::path& studyFolder, const fs::path& folder, const CollectPlan& plan,
+              const std::vector<std::optional<PartRecord>>& records, std::ostream& diagnostics) {
+  const int runs = static_cast<int>(records.size());
   const fs::path consoleFile = folder / kConsoleFileName;
-  if (runs > 0 && !anyRecord && fs::exists(consoleFile)) {
-    diagnostics << "fracflow: " << partsFolder(folder).string()
-                << " holds no part record: the study was collected already into "
-                << consoleFile.string()
-                << " (run the array again to collect anew); nothing changed\n";
-    return kExitNotCollected;
-  }
-
-  const CollectPlan plan = planCollect(records, digest);
-  if (!plan.missing.empty() || !plan.otherParameters.empty() || !plan.otherOptions.empty()) {
-    std::vector<int> missing;
-    for (const int number : plan.missing) {
-      if (std::find(unreadable.begin(), unreadable.end(), number) == unreadable.end()) {
-        missing.push_back(number);
-      }
-    }
-    if (!missing.empty()) {
-      diagnostics << "fracflow: no part record of " << realizationsText(missing) << " in "
-                  << partsFolder(folder).string()
-                  << ": the array tasks that run them did not finish, or never ran\n";
-    }
-    if (!plan.otherParameters.empty()) {
-      diagnostics << "fracflow: " << realizationsText(plan.otherParameters) << " ran with another "
-                  << options::kParameterFileName << " than the one in the study now\n";
-    }
-    explainOtherOptions(plan, records, diagnostics);
-    std::vector<int> rerun = plan.missing;
-    rerun.insert(rerun.end(), plan.otherParameters.begin(), plan.otherParameters.end());
-    rerun.insert(rerun.end(), plan.otherOptions.begin(), plan.otherOptions.end());
-    std::sort(rerun.begin(), rerun.end());
-    adviseRerun(rerun, diagnostics);
-    diagnostics << "fracflow: nothing collected; the study folder is unchanged\n";
-    return kExitNotCollected;
-  }
-
   std::string console = bannerText();
   for (int number = 1; number <= plan.lastReached; ++number) {
     const PartRecord& record = *records[static_cast<std::size_t>(number) - 1];
@@ -311,8 +313,9 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
     diagnostics << record.diagnostics;
   }
   writeWholeFile(consoleFile, console);
+  if (const std::optional<std::string> line = plan.end.endLine(studyFolder)) diagnostics << *line;
   std::optional<fs::path> side;
-  if (plan.endedEarly && plan.lastReached < runs) {
+  if (plan.end.ended() && plan.lastReached < runs) {
     side = setAside(folder, plan.lastReached + 1, runs, records);
     if (side) {
       diagnostics << "fracflow: realization " << plan.lastReached
@@ -336,7 +339,35 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
     diagnostics << "fracflow: the study has no realization (numberruns " << runs
                 << "): " << consoleFile.string() << " holds the banner\n";
   }
-  return plan.exitStatus;
+}
+
+}  // namespace
+
+int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
+  const fs::path folder = studyFolder.empty() ? fs::path(".") : studyFolder;
+  std::string digest;
+  const std::optional<RunOptions> runOptions = loadOptions(folder, digest, diagnostics);
+  if (!runOptions) {
+    diagnostics << "fracflow: nothing collected\n";
+    return kExitBadInput;
+  }
+  const int runs = runOptions->numberruns;
+  const PartRecords read = readPartRecords(folder, runs, diagnostics);
+  const fs::path consoleFile = folder / kConsoleFileName;
+  if (runs > 0 && !read.any && fs::exists(consoleFile)) {
+    diagnostics << "fracflow: " << partsFolder(folder).string()
+                << " holds no part record: the study was collected already into "
+                << consoleFile.string()
+                << " (run the array again to collect anew); nothing changed\n";
+    return kExitNotCollected;
+  }
+  const CollectPlan plan = planCollect(read.records, digest);
+  if (!plan.collectable()) {
+    explainRefusal(plan, read, folder, diagnostics);
+    return kExitNotCollected;
+  }
+  assemble(studyFolder, folder, plan, read.records, diagnostics);
+  return plan.end.exitStatus();
 }
 
 }  // namespace fracflow::study

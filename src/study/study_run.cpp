@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "app/phase_timings.hpp"
 #include "app/realization.hpp"
+#include "app/realization_log.hpp"
 #include "io/error.hpp"
 #include "io/file_names.hpp"
 #include "io/input_file.hpp"
@@ -26,7 +28,7 @@
 #include "study/part_record.hpp"
 #include "study/progress_line.hpp"
 #include "study/run_record.hpp"
-#include "study/transcript.hpp"
+#include "study/study_end.hpp"
 
 namespace fracflow::study {
 namespace {
@@ -38,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::milliseconds(250);
 
 // Realizations may finish ahead of the earliest unfinished one by at most this many times the
-// jobs: a bound on the files and transcripts waiting for their turn.
+// jobs: a bound on the files and logs waiting for their turn.
 constexpr int kLookaheadPerJob = 2;
 
 // Wakes the run's thread when a realization finishes.
@@ -61,11 +63,7 @@ struct Slot {
   bool ahead = false;           // started while an earlier realization was unfinished
   io::PendingRenames renames;   // ahead: its files' renames, carried out at its commit
   bool overlapMethods = false;  // its grid flow on a second thread, for a core left idle
-  Transcript transcript;
-  TranscriptBuffer consoleBuffer{transcript, Channel::Console};
-  TranscriptBuffer diagnosticsBuffer{transcript, Channel::Diagnostics};
-  std::ostream consoleStream{&consoleBuffer};
-  std::ostream diagnosticsStream{&diagnosticsBuffer};
+  app::RealizationLog log;      // its console text and notes, handed on by the run's thread
   app::PhaseTimings timings;
   app::RealizationResult result;
   std::exception_ptr error;
@@ -75,17 +73,16 @@ struct Slot {
   std::thread thread;
 };
 
-// The realization's thread: runs it into its folder and transcript, then says it is done.
+// The realization's thread: runs it into the study folder and its log, then says it is done.
 void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTables, Slot& slot,
              FinishSignal& signal) {
   {
-    // Every write goes to the transcript at once, so that the run can hand it on while the
+    // Every write goes to the log at once, so that the run can hand it on while the
     // realization goes on.
-    io::TextStream console(slot.consoleStream, {}, 0);
     slot.timings.start();
     const app::RealizationSetup realization{slot.number,
-                                            console,
-                                            slot.diagnosticsStream,
+                                            slot.log.console(),
+                                            slot.log.diagnostics(),
                                             setup.folder,
                                             setup.folder,
                                             setup.timingReport != nullptr ? &slot.timings : nullptr,
@@ -126,12 +123,6 @@ RealizationRecord recordOf(int number, const app::RealizationResult& result) {
   return record;
 }
 
-// What ended the run in a realization, in a few words, and the file to read.
-std::string endCondition(const RealizationRecord& record, const fs::path& folder) {
-  return "realization " + std::to_string(record.realizationNumber) + " ended it: " + record.reason +
-         " (see " + (folder / record.file).string() + ")";
-}
-
 class StudyRun {
  public:
   StudyRun(const app::RunSetup& setup, const RunOptions& options, app::RealizationRange range)
@@ -169,7 +160,7 @@ class StudyRun {
   bool finished(const Slot& slot);
   void handOn(Slot& slot);
   app::RealizationEnd commit(Slot& slot);
-  void writeEndLine(int status);
+  void writeEndLine();
   void drawProgress();
   void clearProgress();
   fs::path folderOrDot() const { return setup_.folder.empty() ? fs::path(".") : setup_.folder; }
@@ -187,16 +178,13 @@ class StudyRun {
   long seenFinished_ = 0;
   std::map<int, std::unique_ptr<Slot>> slots_;  // started, not committed
   app::VtkSeries vtkSeries_;
-  std::vector<int> skipped_;
-  std::string endReason_;
-  int endedIn_ = 0;
+  StudyEnd end_;                 // the ends of the realizations committed so far
   std::string parameterDigest_;  // of the parameter file, for the part records of a range
   Clock::time_point start_;
   std::string progressShown_;  // the progress line on the terminal, empty when none
 };
 
 int StudyRun::run() {
-  int status = app::kExitSuccess;
   // The banner first, before any progress line.
   setup_.console.flushThrough();
   while (head_ <= range_.last && !stopped_) {
@@ -217,9 +205,7 @@ int StudyRun::run() {
       const app::RealizationEnd end = commit(slot);
       slots_.erase(it);
       ++head_;
-      if (end == app::RealizationEnd::Skipped) status = app::kExitRunIncomplete;
       if (end == app::RealizationEnd::RunEnded) {
-        status = app::kExitRunIncomplete;
         stopped_ = true;
         break;
       }
@@ -228,8 +214,8 @@ int StudyRun::run() {
     drawProgress();
   }
   clearProgress();
-  writeEndLine(status);
-  return status;
+  writeEndLine();
+  return end_.exitStatus();
 }
 
 bool StudyRun::finished(const Slot& slot) {
@@ -265,9 +251,9 @@ void StudyRun::launch() {
 }
 
 void StudyRun::handOn(Slot& slot) {
-  for (Piece& piece : slot.transcript.take()) {
+  for (app::LogText& piece : slot.log.take()) {
     clearProgress();
-    if (piece.channel == Channel::Diagnostics) {
+    if (piece.channel == app::Channel::Notes) {
       setup_.console.flushThrough();
       setup_.diagnostics << piece.text;
       setup_.diagnostics.flush();
@@ -314,39 +300,19 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
                     setup_.temporaries);
   }
   writeRunRecord(folderOrDot(), record, setup_.temporaries);
-  if (result.end == app::RealizationEnd::Skipped) skipped_.push_back(slot.number);
+  end_.add(record);
   if (result.end != app::RealizationEnd::RunEnded && setup_.temporaries != nullptr) {
     setup_.temporaries->realizationCompleted(slot.number);
-  }
-  if (result.end == app::RealizationEnd::RunEnded) {
-    endedIn_ = slot.number;
-    endReason_ = endCondition(record, setup_.folder);
   }
   return result.end;
 }
 
 // One line at the end of a run that did not complete, after everything else: why.
-void StudyRun::writeEndLine(int status) {
-  if (status == app::kExitSuccess) return;
-  std::string line = "fracflow: the run did not complete: ";
-  if (endedIn_ != 0) {
-    line += endReason_;
-  } else if (skipped_.size() == 1) {
-    line += "realization " + std::to_string(skipped_.front()) +
-            " was skipped, its network data file " +
-            (setup_.folder /
-             io::realizationFileName(io::RealizationFile::NetworkData, skipped_.front()))
-                .string() +
-            " could not be read (see above)";
-  } else {
-    line += "realizations";
-    for (std::size_t i = 0; i < skipped_.size(); ++i) {
-      line += (i == 0 ? " " : ", ") + std::to_string(skipped_[i]);
-    }
-    line += " were skipped, their network data files could not be read (see above)";
-  }
+void StudyRun::writeEndLine() {
+  const std::optional<std::string> line = end_.endLine(setup_.folder);
+  if (!line) return;
   setup_.console.flushThrough();
-  setup_.diagnostics << line << '\n';
+  setup_.diagnostics << *line;
   setup_.diagnostics.flush();
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/deferred_output.hpp"
 #include "app/realization.hpp"
 #include "options/parameter_file.hpp"
 #include "support/files.hpp"
@@ -259,54 +258,6 @@ TEST(ConcurrentGridFlow, GivesItsEndAfterTheDfnPartsOutput) {
 }
 
 // One stream for the console and the notes shows their interleaving.
-TEST(DeferredOutput, GivesOutTextNotesAndWritesInTheOrderTheyCame) {
-  std::ostringstream terminal;
-  io::TextStream console(terminal);
-  const RealizationSetup setup{.realizationNumber = 7, .console = console, .diagnostics = terminal};
-  const Realization realization(setup);
-  console.line("before");
-
-  DeferredOutput held;
-  const RealizationSetup besideSetup{
-      .realizationNumber = 7, .console = held.console(), .diagnostics = held.diagnostics()};
-  const Realization beside(besideSetup, held);
-  beside.console.line("first ", 1);
-  beside.diagnostic("a note");
-  beside.console.write("second");
-  beside.writeInTurn([](const Realization& at) {
-    at.console.line(" (write of realization ", at.realizationNumber, ")");
-  });
-  beside.console.line("third");
-  beside.diagnostic("another note");
-  beside.console.line("last");
-  EXPECT_EQ(terminal.str(), "");  // nothing given out yet, not even the text before
-
-  held.giveOut(realization);
-  console.flush();
-  EXPECT_EQ(terminal.str(),
-            "before\nfirst 1\nfracflow: a note\nsecond (write of realization 7)\nthird\n"
-            "fracflow: another note\nlast\n");
-}
-
-TEST(DeferredOutput, AWriteThatThrowsStopsWhatCameAfterIt) {
-  std::ostringstream terminal;
-  io::TextStream console(terminal);
-  const RealizationSetup setup{.realizationNumber = 1, .console = console, .diagnostics = terminal};
-  const Realization realization(setup);
-
-  DeferredOutput held;
-  const RealizationSetup besideSetup{
-      .realizationNumber = 1, .console = held.console(), .diagnostics = held.diagnostics()};
-  const Realization beside(besideSetup, held);
-  beside.console.line("before the write");
-  beside.writeInTurn([](const Realization&) { throw std::runtime_error("no space"); });
-  beside.console.line("after the write");
-  beside.diagnostic("after the write");
-
-  EXPECT_THROW(held.giveOut(realization), std::runtime_error);
-  console.flush();
-  EXPECT_EQ(terminal.str(), "before the write\n");
-}
 
 }  // namespace
 }  // namespace fracflow::app

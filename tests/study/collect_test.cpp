@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exit_status.hpp"
 #include "io/error.hpp"
 #include "study/part_record.hpp"
 #include "study/run_record.hpp"
@@ -173,7 +174,7 @@ TEST(Collect, LeavesWhatTheSequentialRunLeaves) {
 
     // Collecting again changes nothing.
     std::ostringstream again;
-    EXPECT_EQ(study::collectStudy(array.path(), again), study::kExitNotCollected);
+    EXPECT_EQ(study::collectStudy(array.path(), again), kExitNotCollected);
     EXPECT_NE(again.str().find("collected already"), std::string::npos) << again.str();
     EXPECT_EQ(contentsOf(array.path()).size(), collected.size() + setAside.size());
     EXPECT_EQ(readFile(array.path() / "console.txt"), run.out);
@@ -219,7 +220,7 @@ TEST(Collect, RefusesAnIncompleteArrayAndChangesNothing) {
     if (c.spoil != nullptr) c.spoil(array.path());
     const auto before = contentsOf(array.path());
     std::ostringstream diagnostics;
-    EXPECT_EQ(study::collectStudy(array.path(), diagnostics), study::kExitNotCollected);
+    EXPECT_EQ(study::collectStudy(array.path(), diagnostics), kExitNotCollected);
     EXPECT_NE(diagnostics.str().find(c.message), std::string::npos) << diagnostics.str();
     EXPECT_NE(diagnostics.str().find("nothing collected; the study folder is unchanged"),
               std::string::npos);
@@ -306,6 +307,10 @@ TEST(Collect, RealizationsRunsCollectIntoTheSequentialRun) {
     const RunResult collect = runFracflow(array.path(), {"--collect"});
     EXPECT_EQ(collect.exitStatus, c.status) << collect.err;
     EXPECT_EQ(collect.out, "");
+    // The end line of the sequential run, by the same rules.
+    const std::size_t endLine = run.err.rfind("fracflow: the run did not complete: ");
+    ASSERT_NE(endLine, std::string::npos) << run.err;
+    EXPECT_NE(collect.err.find(run.err.substr(endLine)), std::string::npos) << collect.err;
     std::map<std::string, std::string> expected = contentsOf(sequential.path());
     expected["console.txt"] = run.out;
     std::map<std::string, std::string> collected = contentsOf(array.path());
@@ -325,7 +330,7 @@ TEST(Collect, RefusesTasksRunWithOtherOptions) {
   runFracflow(array.path(), {"--realizations", "2"});
   const auto before = contentsOf(array.path());
   const RunResult collect = runFracflow(array.path(), {"--collect"});
-  EXPECT_EQ(collect.exitStatus, study::kExitNotCollected);
+  EXPECT_EQ(collect.exitStatus, kExitNotCollected);
   EXPECT_EQ(collect.err,
             "fracflow: realization 3 ran with --solver direct, the others with --solver "
             "iterative: the tasks of one study must run with the same options\n"
