@@ -122,13 +122,6 @@ Network latticeNetwork(int targetSegments, const RunOptions& o) {
   return net;
 }
 
-// The steps reported by "MINRES converged after K steps" (K is one more than the steps).
-int minresSteps(const std::string& console) {
-  const std::string label = "MINRES converged after ";
-  const auto at = console.rfind(label);
-  return at == std::string::npos ? -1 : std::stoi(console.substr(at + label.size())) - 1;
-}
-
 void addNetworkCounters(benchmark::State& state, const Network& net) {
   state.counters["segments"] = static_cast<double>(net.segments.size());
   state.counters["internalNodes"] = net.nodes.internalNodes;
@@ -141,19 +134,22 @@ void BM_DfnPhase(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   std::ostringstream log;
   std::ostringstream diagnostics;
+  long long steps = -1;
   for (auto _ : state) {
     log.str("");
     io::TextStream console(log);
     const app::RealizationSetup setup{1, console, diagnostics, {}, dir};
     app::Realization realization(setup);
     NodeTable nodes = net.nodes;
-    app::runDfnFlow(options, realization, net.segments, nodes, dfn::WellNodes{},
-                    static_cast<int>(net.segments.size()));
+    const app::DfnFlow flow =
+        app::runDfnFlow(options, realization, net.segments, nodes, dfn::WellNodes{},
+                        static_cast<int>(net.segments.size()));
     console.flush();
+    steps = flow.solve.converged() ? flow.solve.iterations : -1;
   }
   std::filesystem::remove_all(dir);
   addNetworkCounters(state, net);
-  state.counters["minresSteps"] = minresSteps(log.str());
+  state.counters["minresSteps"] = static_cast<double>(steps);
 }
 
 void BM_Assembly(benchmark::State& state) {
@@ -170,18 +166,15 @@ void BM_MinresSolve(benchmark::State& state) {
   const solvers::LinearSystem system =
       dfn::assembleFlowSystem(net.segments, net.nodes, dfn::WellNodes{});
   const std::vector<double> start = dfn::startVector(net.nodes, options);
-  std::ostringstream log;
-  int steps = 0;
+  long long steps = 0;
   for (auto _ : state) {
-    log.str("");
-    io::TextStream console(log);
     std::vector<double> x = start;
-    solvers::solveMINRES(system.A, system.b, x, options.maxit, options.tol, console);
-    console.flush();
-    steps = minresSteps(log.str());
+    const solvers::SolveReport report =
+        solvers::solveMINRES(system.A, system.b, x, options.maxit, options.tol);
+    steps = report.converged() ? report.iterations : -1;
   }
   addNetworkCounters(state, net);
-  state.counters["minresSteps"] = steps;
+  state.counters["minresSteps"] = static_cast<double>(steps);
   state.counters["timePerStep"] =
       benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end benchmark: fracgen draws one network per size (about 1e3 to 1e5 pieces, grids 50^2
-# to 500^2), fracflow --timings runs one realization of each with every phase on except the
+# to 500^2), fracflow --timings-json runs one realization of each with every phase on except the
 # dense system dumps, and a Markdown table of counts, solver iterations, phase times, the
 # whole run and the peak memory is printed (and kept in WORK_DIR/end_to_end.md).
 # Usage: [SOLVERS="iterative direct"] bench/end_to_end.sh [BUILD_DIR [WORK_DIR [ROW ...]]]
@@ -104,8 +104,22 @@ EOF
 
 # The value after "label" in file (first match).
 valueAfter() { sed -n "s/^$2 *//p" "$1" | head -n 1; }
-# A phase time from the timing report ("-" when the phase did not run).
-phase() { sed -n "s/^  $2  *//p" "$1" | head -n 1; }
+# From the realization's line of fracflow --timings-json: a phase time or the total, to three
+# decimals ("-" when the phase did not run), or the iterations of a flow solve as the method
+# counts them (dfn_solve, grid_solve; "-" when it did not run or was a direct solve).
+phase() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+record = json.loads(open(sys.argv[1]).readline())
+what = sys.argv[2]
+if what in ("dfn_solve", "grid_solve"):
+    solve = record[what]
+    print("-" if solve is None or solve["method"] == "direct" else solve["iterations"])
+else:
+    seconds = record["total_seconds"] if what == "realization total" else record["phases"][what]
+    print("-" if seconds is None else "%.3f" % seconds)
+PY
+}
 
 mkdir -p "$work"
 phases=("network input" "segments, tiny pass" "nodes" "well" "DFN assembly" "MINRES"
@@ -134,29 +148,30 @@ for cells in "${rows[@]}"; do
   for solver in "${solvers[@]}"; do
     console=console-$solver.txt
     timings=timings-$solver.txt
+    record=timings-$solver.jsonl
     status=0
-    /usr/bin/time -v "$build/fracflow" --timings --solver "$solver" > "$console" 2> "$timings" ||
-      status=$?
+    /usr/bin/time -v "$build/fracflow" --timings-json "$record" --solver "$solver" > "$console" \
+      2> "$timings" || status=$?
     [ "$status" -eq 0 ] || echo "grid $cells: fracflow exit status $status (see $dir)" >&2
 
     nodes=$(valueAfter "$console" "Total Nodes =")
     active=$(sed -n 's/.*Total Cells = *\([0-9]*\).*/\1/p' "$console" | head -n 1)
-    minres=$(sed -n 's/^MINRES \(converged after\|completed\) \([0-9]*\) steps.*/\2/p' "$console")
-    bicg=$(sed -n 's/^BiCg \(converged after\|completed\) \([0-9]*\) iterations.*/\2/p' "$console")
-    total=$(phase "$timings" "realization total")
+    minres=$(phase "$record" dfn_solve)
+    bicg=$(phase "$record" grid_solve)
+    total=$(phase "$record" "realization total")
     runSeconds=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$timings" |
                  awk -F: '{ s = 0; for (i = 1; i <= NF; ++i) s = s * 60 + $i; printf "%.2f", s }')
     cpuSeconds=$(sed -n 's/.*\(User\|System\) time (seconds): //p' "$timings" |
                  awk '{ s += $1 } END { printf "%.2f", s }')
     peakKiB=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$timings")
-    share=$(awk -v m="$(phase "$timings" MINRES)" -v b="$(phase "$timings" BiCG)" -v t="$total" \
+    share=$(awk -v m="$(phase "$record" MINRES)" -v b="$(phase "$record" BiCG)" -v t="$total" \
             'BEGIN { printf "%.0f %%", 100 * ((m == "-" ? 0 : m) + (b == "-" ? 0 : b)) / t }')
     peakMiB=$(awk -v k="$peakKiB" 'BEGIN { printf "%.1f", k / 1024 }')
 
     sizes+="
 | $cells² | $solver | $pieces | $nodes | $active | ${minres:--} | ${bicg:--} | $fracgenSeconds | $total | $runSeconds | $cpuSeconds | $share | $peakMiB |"
     row="| $cells² | $solver |"
-    for p in "${phases[@]}"; do row+=" $(phase "$timings" "$p") |"; done
+    for p in "${phases[@]}"; do row+=" $(phase "$record" "$p") |"; done
     times+="
 $row $total |"
     # The direct solves: the console line gives the unknowns and the residual, the note on

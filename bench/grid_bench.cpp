@@ -119,10 +119,8 @@ void BM_BiCGIterations(benchmark::State& state) {
       systemOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   constexpr int kIterations = 100;
   for (auto _ : state) {
-    std::ostringstream quiet;
-    io::TextStream console(quiet);
     std::vector<double> x(s.b.size(), 0.0);
-    benchmark::DoNotOptimize(solvers::solveBiCG(s.A, s.b, x, kIterations, 0.0, console));
+    benchmark::DoNotOptimize(solvers::solveBiCG(s.A, s.b, x, kIterations, 0.0));
   }
   state.counters["timePerIteration"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kIterations,
@@ -132,20 +130,13 @@ void BM_BiCGIterations(benchmark::State& state) {
 void BM_BiCGToConvergence(benchmark::State& state) {
   const solvers::LinearSystem s =
       systemOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::string log;
+  solvers::SolveReport report;
   for (auto _ : state) {
-    std::ostringstream out;
-    {
-      io::TextStream console(out);
-      std::vector<double> x(s.b.size(), 0.0);
-      benchmark::DoNotOptimize(solvers::solveBiCG(s.A, s.b, x, 100000, 1e-9, console));
-    }
-    log = out.str();
+    std::vector<double> x(s.b.size(), 0.0);
+    report = solvers::solveBiCG(s.A, s.b, x, 100000, 1e-9);
+    benchmark::DoNotOptimize(report);
   }
-  const std::string tag = "BiCg converged after ";
-  const auto at = log.find(tag);
-  state.counters["iterations"] =
-      at == std::string::npos ? -1.0 : std::stod(log.substr(at + tag.size()));
+  state.counters["iterations"] = report.converged() ? static_cast<double>(report.iterations) : -1.0;
 }
 
 // Mapping, assembly, solve and face flows (no files).

@@ -312,26 +312,23 @@ std::vector<Pair> pairs() {
                 sameBits(dense.b, s.system.b);
        }});
 
-  list.push_back(
-      {"MINRES",
-       [](const Study& s, benchmark::State& state) {
-         const solvers::DenseMatrix dense = solvers::toDense(s.system.A);
-         const int maxit = static_cast<int>(state.range(0));
-         for (auto _ : state) {
-           Quiet quiet;
-           std::vector<double> x = s.startVector;
-           solvers::solveMINRES(dense, s.system.b, x, maxit, s.options.tol, quiet.console);
-         }
-       },
-       [](const Study& s, benchmark::State& state) {
-         const int maxit = static_cast<int>(state.range(0));
-         for (auto _ : state) {
-           Quiet quiet;
-           std::vector<double> x = s.startVector;
-           solvers::solveMINRES(s.system.A, s.system.b, x, maxit, s.options.tol, quiet.console);
-         }
-       },
-       nullptr});
+  list.push_back({"MINRES",
+                  [](const Study& s, benchmark::State& state) {
+                    const solvers::DenseMatrix dense = solvers::toDense(s.system.A);
+                    const int maxit = static_cast<int>(state.range(0));
+                    for (auto _ : state) {
+                      std::vector<double> x = s.startVector;
+                      solvers::solveMINRES(dense, s.system.b, x, maxit, s.options.tol);
+                    }
+                  },
+                  [](const Study& s, benchmark::State& state) {
+                    const int maxit = static_cast<int>(state.range(0));
+                    for (auto _ : state) {
+                      std::vector<double> x = s.startVector;
+                      solvers::solveMINRES(s.system.A, s.system.b, x, maxit, s.options.tol);
+                    }
+                  },
+                  nullptr});
 
   list.push_back({"DFN end heads",
                   [](const Study& s, benchmark::State& state) {
@@ -397,19 +394,15 @@ std::vector<Pair> pairs() {
                     const solvers::DenseMatrix dense = solvers::toDense(s.gridSystem.A);
                     const int maxit = static_cast<int>(state.range(0));
                     for (auto _ : state) {
-                      Quiet quiet;
                       std::vector<double> x(s.gridSystem.b.size(), 0.0);
-                      solvers::solveBiCG(dense, s.gridSystem.b, x, maxit, s.options.tol,
-                                         quiet.console);
+                      solvers::solveBiCG(dense, s.gridSystem.b, x, maxit, s.options.tol);
                     }
                   },
                   [](const Study& s, benchmark::State& state) {
                     const int maxit = static_cast<int>(state.range(0));
                     for (auto _ : state) {
-                      Quiet quiet;
                       std::vector<double> x(s.gridSystem.b.size(), 0.0);
-                      solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, x, maxit, s.options.tol,
-                                         quiet.console);
+                      solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, x, maxit, s.options.tol);
                     }
                   },
                   nullptr});
@@ -495,18 +488,16 @@ std::vector<Pair> pairs() {
 // The solvers' dense and sparse forms run the same iteration bit for bit (tests/solvers):
 // both run the same steps here, checked by their results.
 bool solversAgree(const Study& s, int minresSteps, int bicgSteps) {
-  Quiet quiet;
   std::vector<double> xDense = s.startVector;
   std::vector<double> xSparse = s.startVector;
-  solvers::solveMINRES(solvers::toDense(s.system.A), s.system.b, xDense, minresSteps, s.options.tol,
-                       quiet.console);
-  solvers::solveMINRES(s.system.A, s.system.b, xSparse, minresSteps, s.options.tol, quiet.console);
+  solvers::solveMINRES(solvers::toDense(s.system.A), s.system.b, xDense, minresSteps,
+                       s.options.tol);
+  solvers::solveMINRES(s.system.A, s.system.b, xSparse, minresSteps, s.options.tol);
   std::vector<double> gDense(s.gridSystem.b.size(), 0.0);
   std::vector<double> gSparse(s.gridSystem.b.size(), 0.0);
   solvers::solveBiCG(solvers::toDense(s.gridSystem.A), s.gridSystem.b, gDense, bicgSteps,
-                     s.options.tol, quiet.console);
-  solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, gSparse, bicgSteps, s.options.tol,
-                     quiet.console);
+                     s.options.tol);
+  solvers::solveBiCG(s.gridSystem.A, s.gridSystem.b, gSparse, bicgSteps, s.options.tol);
   return sameBits(xDense, xSparse) && sameBits(gDense, gSparse);
 }
 

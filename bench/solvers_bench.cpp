@@ -120,7 +120,7 @@ void MinresStep(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<double> x(b.size(), 0.0);
     // tol 0: exactly kSteps steps, never an early stop.
-    benchmark::DoNotOptimize(fracflow::solvers::solveMINRES(A, b, x, kSteps, 0.0, console));
+    benchmark::DoNotOptimize(fracflow::solvers::solveMINRES(A, b, x, kSteps, 0.0));
   }
   state.counters["step"] = benchmark::Counter(
       kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -134,7 +134,7 @@ void BicgIteration(benchmark::State& state) {
   fracflow::io::TextStream console(nowhere);
   for (auto _ : state) {
     std::vector<double> x(b.size(), 0.0);
-    benchmark::DoNotOptimize(fracflow::solvers::solveBiCG(A, b, x, kSteps, 0.0, console));
+    benchmark::DoNotOptimize(fracflow::solvers::solveBiCG(A, b, x, kSteps, 0.0));
   }
   state.counters["iteration"] = benchmark::Counter(
       kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -18,11 +18,12 @@ dir=$work/grid500
 [ -f "$dir/Network_data.0001.txt" ] || "$root/bench/end_to_end.sh" "$build" "$work" 500 >&2
 cd "$dir"
 
-# Realization total, wall and CPU seconds of one run: fracflow --timings [ARGS].
+# Realization total, wall and CPU seconds of one run: fracflow --timings-json [ARGS].
 measure() {
-  /usr/bin/time -f 'wall %e cpu %U %S' "$build/fracflow" --timings "$@" > console.txt \
-    2> timings.txt
-  printf '%s %s\n' "$(sed -n 's/^  realization total  *//p' timings.txt)" \
+  /usr/bin/time -f 'wall %e cpu %U %S' "$build/fracflow" --timings-json timings.jsonl "$@" \
+    > console.txt 2> timings.txt
+  printf '%s %s\n' \
+    "$(python3 -c 'import json, sys; print("%.3f" % json.loads(open(sys.argv[1]).readline())["total_seconds"])' timings.jsonl)" \
     "$(sed -n 's/^wall \([0-9.]*\) cpu \([0-9.]*\) \([0-9.]*\)/\1 \2 \3/p' timings.txt |
        awk '{ printf "%s %.2f", $1, $2 + $3 }')"
 }

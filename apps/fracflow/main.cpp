@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -55,8 +56,18 @@ int main(int argc, char** argv) {
   int status = fracflow::kExitSuccess;
   {
     fracflow::io::TextStream console(std::cout);
+    std::ofstream timingJson;
     try {
       fracflow::app::RunSetup setup{console, std::cerr, commandLine.timings ? &std::cerr : nullptr};
+      if (commandLine.timingsJson) {
+        timingJson.open(*commandLine.timingsJson, std::ios::out | std::ios::trunc);
+        if (!timingJson) {
+          throw fracflow::Error(
+              fracflow::ErrorKind::Output,
+              commandLine.timingsJson->string() + ": cannot create the timings file");
+        }
+        setup.timingJson = &timingJson;
+      }
       setup.folder = commandLine.studyFolder;
       setup.writeVtk = commandLine.vtk;
       setup.solver = commandLine.solver;

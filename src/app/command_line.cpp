@@ -109,6 +109,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         fail("--solver takes 'iterative' or 'direct'" +
              (name->empty() ? std::string() : ", not " + shown(*name)));
       }
+    } else if (const auto file = valueOf("--timings-json")) {
+      if (line.timingsJson) repeated();
+      if (file->empty()) fail("--timings-json expects a file name");
+      line.timingsJson = std::filesystem::path(*file);
     } else if (const auto jobs = valueOf("--jobs")) {
       if (line.jobs) repeated();
       line.jobs = parseJobs(*jobs);

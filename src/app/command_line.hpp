@@ -14,7 +14,7 @@ namespace fracflow::app {
 
 inline constexpr std::string_view kUsage =
     "usage: fracflow [--jobs N] [--realizations A-B|K] [--timings] [--vtk]\n"
-    "                [--solver iterative|direct] [STUDY_DIR]\n"
+    "                [--solver iterative|direct] [--timings-json FILE] [STUDY_DIR]\n"
     "       fracflow --collect [STUDY_DIR]\n"
     "       fracflow --help | --version\n"
     "\n"
@@ -37,6 +37,10 @@ inline constexpr std::string_view kUsage =
     "  --timings  after each realization, write the wall time of each of its phases,\n"
     "             its total and the peak memory of the run so far to standard error\n"
     "             (the console log and the files are unchanged)\n"
+    "  --timings-json FILE\n"
+    "             the same after each realization as one line of JSON in FILE (made\n"
+    "             anew), for scripts: the phase times, the total, the peak memory and\n"
+    "             each flow solve's status, iterations and relative residual\n"
     "  --vtk      also write ParaView files for each realization that runs to its end:\n"
     "             Network.NNNN.vtu, Grid.NNNN.vti (grdcp 1), Particles.NNNN.vtu (dfntr\n"
     "             1), and the series Network.pvd, Grid.pvd, Particles.pvd over them\n"
@@ -57,6 +61,7 @@ struct CommandLine {
   bool help = false;     // --help, alone
   bool version = false;  // --version, alone
   bool timings = false;
+  std::optional<std::filesystem::path> timingsJson;  // --timings-json FILE
   bool vtk = false;
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;
   std::optional<int> jobs;                       // nullopt: the cores available

@@ -3,7 +3,10 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <string>
+
+#include "io/number_format.hpp"
 
 namespace fracflow::app {
 namespace {
@@ -19,6 +22,22 @@ std::string paddedLabel(std::string_view label) {
   text += label;
   if (text.size() < kLabelWidth) text.append(kLabelWidth - text.size(), ' ');
   return text;
+}
+
+// Labels and names are plain ASCII without quotes or backslashes.
+std::string jsonString(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The shortest text that reads back to the same double; null where JSON has no number.
+std::string jsonNumber(double value) {
+  return std::isfinite(value) ? io::formatRoundTrip(value) : "null";
+}
+
+std::string jsonSolve(const std::optional<solvers::SolveReport>& report) {
+  if (!report) return "null";
+  return "{\"method\": " + jsonString(solvers::methodText(report->method)) +
+         ", \"status\": " + jsonString(solvers::statusText(report->status)) +
+         ", \"iterations\": " + std::to_string(report->iterations) +
+         ", \"relative_residual\": " + jsonNumber(report->residual) + "}";
 }
 
 }  // namespace
@@ -88,10 +107,15 @@ long long peakResidentKiB() {
   return static_cast<long long>(usage.ru_maxrss);  // KiB on Linux
 }
 
-void writeTimingReport(io::TextStream& out, const PhaseTimings& timings,
-                       const SolverIterations& solvers, int realizationNumber) {
+TimingRecord timingRecord(int realizationNumber, const PhaseTimings& timings,
+                          const SolverIterations& solvers) {
+  return {realizationNumber, timings, peakResidentKiB(), solvers};
+}
+
+void writeTimingReport(io::TextStream& out, const TimingRecord& record) {
+  const PhaseTimings& timings = record.timings;
   out.setFormat(io::NumberFormat::general());
-  out.line("fracflow: timings of realization ", realizationNumber, " (wall seconds)");
+  out.line("fracflow: timings of realization ", record.realizationNumber, " (wall seconds)");
   out.setFormat(io::NumberFormat::fixed(3, 10));
   for (int p = 0; p < kPhaseCount; ++p) {
     const auto phase = static_cast<Phase>(p);
@@ -103,7 +127,7 @@ void writeTimingReport(io::TextStream& out, const PhaseTimings& timings,
   }
   out.line(paddedLabel("realization total"), timings.totalSeconds());
   out.setFormat(io::NumberFormat::fixed(1, 10));
-  out.line(paddedLabel("peak memory (MiB)"), static_cast<double>(peakResidentKiB()) / 1024.0);
+  out.line(paddedLabel("peak memory (MiB)"), static_cast<double>(record.peakMemoryKiB) / 1024.0);
   out.setFormat(io::NumberFormat{io::Notation::General, 6, 10});
   const auto iterations = [&](std::string_view label,
                               const std::optional<solvers::SolveReport>& report) {
@@ -114,8 +138,27 @@ void writeTimingReport(io::TextStream& out, const PhaseTimings& timings,
     out.line(paddedLabel(label), solvers::consoleCount(*report),
              report->converged() ? "" : "  (not converged)");
   };
-  iterations("MINRES iterations", solvers.minres);
-  iterations("BiCG iterations", solvers.bicg);
+  iterations("MINRES iterations", record.solvers.minres);
+  iterations("BiCG iterations", record.solvers.bicg);
+  out.flush();
+}
+
+void writeTimingJson(std::ostream& out, const TimingRecord& record) {
+  std::string line = "{\"realization\": " + std::to_string(record.realizationNumber);
+  line += ", \"phases\": {";
+  for (int p = 0; p < kPhaseCount; ++p) {
+    const auto phase = static_cast<Phase>(p);
+    if (p > 0) line += ", ";
+    line += jsonString(phaseLabel(phase)) + ": ";
+    line += record.timings.ran(phase) ? jsonNumber(record.timings.seconds(phase)) : "null";
+  }
+  line += "}, \"total_seconds\": " + jsonNumber(record.timings.totalSeconds());
+  line +=
+      ", \"peak_memory_mib\": " + jsonNumber(static_cast<double>(record.peakMemoryKiB) / 1024.0);
+  line += ", \"dfn_solve\": " + jsonSolve(record.solvers.minres);
+  line += ", \"grid_solve\": " + jsonSolve(record.solvers.bicg);
+  line += "}\n";
+  out << line;
   out.flush();
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "io/text_stream.hpp"
@@ -72,10 +73,29 @@ struct SolverIterations {
   std::optional<solvers::SolveReport> bicg;
 };
 
-// Writes the report of one realization: one line per phase (seconds, or "-" for a phase
-// that did not run), the realization total, the peak memory of the process so far and the
-// iterations of each solver ("-" where it did not run).
-void writeTimingReport(io::TextStream& out, const PhaseTimings& timings,
-                       const SolverIterations& solvers, int realizationNumber);
+// What --timings reports of one realization, as data: its phase times and total, the peak
+// memory of the process when it ended and what its two flow solves reported.
+struct TimingRecord {
+  int realizationNumber = 0;
+  PhaseTimings timings;
+  long long peakMemoryKiB = 0;
+  SolverIterations solvers;
+};
+
+// The record of a realization that has just ended (the peak memory is read now).
+TimingRecord timingRecord(int realizationNumber, const PhaseTimings& timings,
+                          const SolverIterations& solvers);
+
+// The text report of one realization: a title, one line per phase (seconds, or "-" for a
+// phase that did not run), the realization total, the peak memory of the process so far and
+// the iterations of each solver as its console line counts them ("-" where it did not run).
+void writeTimingReport(io::TextStream& out, const TimingRecord& record);
+
+// The same record as one line of JSON, for scripts: {"realization": N, "phases": {label:
+// seconds or null, ...} in run order, "total_seconds", "peak_memory_mib", "dfn_solve" and
+// "grid_solve": null where the solve did not run, else {"method" ("MINRES", "BiCG" or
+// "direct"), "status" (statusText), "iterations" as the method counts them,
+// "relative_residual" (null when there is none)}}.
+void writeTimingJson(std::ostream& out, const TimingRecord& record);
 
 }  // namespace fracflow::app

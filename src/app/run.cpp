@@ -101,4 +101,14 @@ RunStart startRun(const RunSetup& setup) {
   return RunStart{std::move(runOptions), kExitSuccess, range};
 }
 
+void writeTimings(const RunSetup& setup, const TimingRecord& record) {
+  if (setup.timingReport != nullptr) {
+    io::TextStream report(*setup.timingReport);
+    writeTimingReport(report, record);
+    report.flush();
+    setup.timingReport->flush();
+  }
+  if (setup.timingJson != nullptr) writeTimingJson(*setup.timingJson, record);
+}
+
 }  // namespace fracflow::app

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/phase_timings.hpp"
 #include "app/realization.hpp"
 #include "app/realization_range.hpp"
 #include "app/vtk_files.hpp"
@@ -22,6 +23,7 @@ struct RunSetup {
   io::TextStream& console;               // the console log
   std::ostream& diagnostics;             // notes for the user, "fracflow: ..." lines
   std::ostream* timingReport = nullptr;  // with --timings: the report of each realization
+  std::ostream* timingJson = nullptr;    // with --timings-json: its record, a line of JSON
   std::filesystem::path folder{};        // the parameter and network files, and every output
   bool writeVtk = false;                 // --vtk: the ParaView files of each finished realization
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
@@ -31,7 +33,12 @@ struct RunSetup {
   // The run's registry of temporary files: every output file's temporary name is entered in
   // it, and the realizations it plans and completes.
   io::TemporaryFiles* temporaries = nullptr;
+
+  bool wantsTimings() const { return timingReport != nullptr || timingJson != nullptr; }
 };
+
+// The timing record of a realization to the report (text) and the JSON lines the run writes.
+void writeTimings(const RunSetup& setup, const TimingRecord& record);
 
 // A run once its parameter file is read: its options and the realizations to run, or the exit
 // status it ends with before any realization (options empty).

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dfn/start_vector.hpp"
-#include "solvers/minres.hpp"
+#include "solvers/solver_console.hpp"
 
 namespace fracflow::dfn {
 
@@ -13,7 +13,7 @@ solvers::SolveReport solveHeads(const solvers::LinearSystem& system, NodeTable& 
                                 const RunOptions& options, io::TextStream& console) {
   std::vector<double> x = startVector(nodes, options);
   const solvers::SolveReport report =
-      solvers::solveMINRES(system.A, system.b, x, options.maxit, options.tol, console);
+      solvers::solveMINRESOnConsole(system.A, system.b, x, options.maxit, options.tol, console);
   if (!report.converged()) return report;
   for (int r = 0; r < nodes.internalNodes; ++r) {
     nodes.nodes[static_cast<std::size_t>(nodes.boundaryNodes + r)].head =

@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "solvers/bicg.hpp"
+#include "solvers/solver_console.hpp"
 
 namespace fracflow::grid {
 
 solvers::SolveReport solveHeads(const solvers::LinearSystem& system, CellTable& table,
                                 const RunOptions& options, io::TextStream& console) {
   std::vector<double> solution(system.b.size(), 0.0);
-  const solvers::SolveReport report =
-      solvers::solveBiCG(system.A, system.b, solution, options.maxit, options.tol, console);
+  const solvers::SolveReport report = solvers::solveBiCGOnConsole(
+      system.A, system.b, solution, options.maxit, options.tol, console);
   if (!report.converged()) return report;
   for (std::size_t r = 0; r < solution.size(); ++r) {
     table.cells[static_cast<std::size_t>(table.boundaryCells) + r].head = solution[r];

@@ -17,12 +17,9 @@
 namespace fracflow::solvers {
 namespace {
 
-constexpr int kProgressEvery = 1000;
-constexpr int kLastProgress = 20000;
-
 template <typename Matrix>
 SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x, int maxit,
-                 double tol, io::TextStream& console) {
+                 double tol, const ProgressCallback& progress) {
   const int order = matrixOrder(A);
   FRACFLOW_CHECK(order >= 0);
   const auto n = static_cast<std::size_t>(order);
@@ -35,7 +32,6 @@ SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x
   // never accept.
   if (std::all_of(b.begin(), b.end(), [](double value) { return value == 0.0; })) {
     std::fill(x.begin(), x.end(), 0.0);
-    console.line("BiCg converged after ", 0, " iterations");
     return {SolveMethod::Bicg, SolveStatus::Converged, 0, 0.0};
   }
 
@@ -50,13 +46,10 @@ SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x
   double rho = 0.0;
   for (std::size_t j = 0; j < n; ++j) rho += r[j] * r[j];
   // rho is ||r||^2: an exact start vector, on which the first iteration would divide 0 by 0.
-  if (rho == 0.0) {
-    console.line("BiCg converged after ", 0, " iterations");
-    return {SolveMethod::Bicg, SolveStatus::Converged, 0, 0.0};
-  }
+  if (rho == 0.0) return {SolveMethod::Bicg, SolveStatus::Converged, 0, 0.0};
 
   double rhoPrev = 1.0;
-  SolveReport report{.method = SolveMethod::Bicg};
+  double residual = 0.0;
   for (int k = 0; k < maxit; ++k) {
     const double beta = rho / rhoPrev;
     rhoPrev = rho;
@@ -78,35 +71,26 @@ SolveReport bicg(const Matrix& A, std::span<const double> b, std::span<double> x
     }
     const double normR = std::sqrt(sumR);
     rho = sumR;  // r~ . r
+    residual = normR / normB;
 
-    if (tol * normB > normR) {
-      console.line("BiCg converged after ", k + 1, " iterations");
-      return {SolveMethod::Bicg, SolveStatus::Converged, k + 1, normR / normB};
-    }
-    if (k == maxit - 1) {
-      console.line("BiCg completed ", maxit, " iterations with a relative residual of ",
-                   normR / normB);
-      report = {SolveMethod::Bicg, SolveStatus::IterationLimit, maxit, normR / normB};
-    }
-    if ((k + 1) % kProgressEvery == 0 && k + 1 <= kLastProgress) {
-      console.line("BiCg Iteration = ", k + 1, "       RR = ", normR / normB);
-    }
+    if (tol * normB > normR) return {SolveMethod::Bicg, SolveStatus::Converged, k + 1, residual};
+    if (progress) progress({k + 1, residual, normR});
   }
-  return report;
+  return {SolveMethod::Bicg, SolveStatus::IterationLimit, maxit, residual};
 }
 
 }  // namespace
 
 SolveReport solveBiCG(const DenseMatrix& A, std::span<const double> b, std::span<double> x,
-                      int maxit, double tol, io::TextStream& console) {
+                      int maxit, double tol, const ProgressCallback& progress) {
   FRACFLOW_CHECK(isWellFormed(A));
-  return bicg(A, b, x, maxit, tol, console);
+  return bicg(A, b, x, maxit, tol, progress);
 }
 
 SolveReport solveBiCG(const CsrMatrix& A, std::span<const double> b, std::span<double> x, int maxit,
-                      double tol, io::TextStream& console) {
+                      double tol, const ProgressCallback& progress) {
   FRACFLOW_CHECK(isWellFormed(A));
-  return bicg(A, b, x, maxit, tol, console);
+  return bicg(A, b, x, maxit, tol, progress);
 }
 
 }  // namespace fracflow::solvers

@@ -24,7 +24,7 @@ double norm2(const std::vector<double>& u) {
 
 template <typename Matrix>
 SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double> x, int maxit,
-                   double tol, io::TextStream& console) {
+                   double tol, const ProgressCallback& progress) {
   const int order = matrixOrder(A);
   FRACFLOW_CHECK(order >= 0);
   const auto n = static_cast<std::size_t>(order);
@@ -38,7 +38,6 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
   // never accept.
   if (std::all_of(b.begin(), b.end(), [](double value) { return value == 0.0; })) {
     std::fill(x.begin(), x.end(), 0.0);
-    console.line("MINRES converged after ", 1, " steps");
     return {SolveMethod::Minres, SolveStatus::Converged, 0, 0.0};
   }
 
@@ -53,7 +52,6 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
   double beta = norm2(v);
   // An exact start vector: the first normalisation would divide 0 by 0.
   if (beta == 0.0) {
-    console.line("MINRES converged after ", 1, " steps");
     return {SolveMethod::Minres, SolveStatus::Converged, 0, 0.0};
   }
 
@@ -110,9 +108,7 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
     sigmaPrev = sigma;
     sigma = sigmaNext;
 
-    if (k % 100 == 0) {
-      console.line("Iteration Number = ", k, "        Relative Residual = ", std::abs(eta) / normB);
-    }
+    if (progress) progress({k - 1, std::abs(eta) / normB, eta});
     if (k > maxit) break;
     if (!(std::abs(eta) > tol * normB)) break;
   }
@@ -120,26 +116,23 @@ SolveReport minres(const Matrix& A, std::span<const double> b, std::span<double>
   // |eta| is the norm of the residual of the current iterate.
   const double residual = std::abs(eta) / normB;
   if (std::abs(eta) <= tol * normB) {
-    console.line("MINRES converged after ", k, " steps");
     return {SolveMethod::Minres, SolveStatus::Converged, k - 1, residual};
   }
-  console.line("MINRES completed ", k,
-               " steps without convergence. Value of final eta value is equal to = ", eta);
   return {SolveMethod::Minres, SolveStatus::IterationLimit, k - 1, residual};
 }
 
 }  // namespace
 
 SolveReport solveMINRES(const DenseMatrix& A, std::span<const double> b, std::span<double> x,
-                        int maxit, double tol, io::TextStream& console) {
+                        int maxit, double tol, const ProgressCallback& progress) {
   FRACFLOW_CHECK(isWellFormed(A));
-  return minres(A, b, x, maxit, tol, console);
+  return minres(A, b, x, maxit, tol, progress);
 }
 
 SolveReport solveMINRES(const CsrMatrix& A, std::span<const double> b, std::span<double> x,
-                        int maxit, double tol, io::TextStream& console) {
+                        int maxit, double tol, const ProgressCallback& progress) {
   FRACFLOW_CHECK(isWellFormed(A));
-  return minres(A, b, x, maxit, tol, console);
+  return minres(A, b, x, maxit, tol, progress);
 }
 
 }  // namespace fracflow::solvers

@@ -3,6 +3,7 @@
 // serves the iterative and the direct solves.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace fracflow::solvers {
@@ -29,6 +30,14 @@ struct SolveReport {
 
   bool converged() const { return status == SolveStatus::Converged; }
 };
+
+// What an iterative method tells its caller after an iteration.
+struct IterationProgress {
+  long long iterations = 0;   // made so far, as the method counts them
+  double residual = 0.0;      // relative: MINRES's estimate |eta| / ||b||, BiCG's ||r|| / ||b||
+  double residualNorm = 0.0;  // the norm it tracks: MINRES's eta (signed), BiCG's ||r||
+};
+using ProgressCallback = std::function<void(const IterationProgress&)>;
 
 // "converged", "iteration limit", "residual above tol after refinement", "inconsistent
 // system", "singular matrix" or "out of memory".

@@ -85,7 +85,7 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             slot.log.diagnostics(),
                                             setup.folder,
                                             setup.folder,
-                                            setup.timingReport != nullptr ? &slot.timings : nullptr,
+                                            setup.wantsTimings() ? &slot.timings : nullptr,
                                             keepTables,
                                             setup.solver,
                                             setup.temporaries,
@@ -280,15 +280,12 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
     app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,
                              setup_.temporaries);
   }
-  if (setup_.timingReport != nullptr) {
+  if (setup_.wantsTimings()) {
     // After the console lines of the realization, when both go to one terminal.
     clearProgress();
     setup_.console.flushThrough();
-    io::TextStream report(*setup_.timingReport);
-    app::writeTimingReport(report, slot.timings, app::SolverIterations{result.minres, result.bicg},
-                           slot.number);
-    report.flush();
-    setup_.timingReport->flush();
+    app::writeTimings(setup_,
+                      app::timingRecord(slot.number, slot.timings, {result.minres, result.bicg}));
   }
   const RealizationRecord record = recordOf(slot.number, result);
   if (setup_.realizations) {

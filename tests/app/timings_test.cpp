@@ -209,5 +209,114 @@ TEST(Timings, CommandLine) {
   }
 }
 
+// --timings-json FILE: one line of JSON per realization, for scripts, with the phases the text
+// report shows as run, and each flow solve's status, its iterations as the method counts them
+// (MINRES: one fewer than its console line) and its relative residual. The console and the
+// files are those of a plain run.
+TEST(Timings, JsonLinesForScripts) {
+  struct Case {
+    const char* name;
+    ParameterValues values;
+    std::vector<std::string> dfnStatus;  // per realization: "" when the solve did not run
+    std::vector<std::string> gridStatus;
+  };
+  const Case cases[] = {
+      {"every phase, two realizations", {}, {"converged", "converged"}, {"converged", "converged"}},
+      {"DFN solve fails", {{"maxit", "1"}}, {"iteration limit"}, {""}},
+      {"grid only", {{"dfncp", "2"}}, {"", ""}, {"converged", "converged"}},
+  };
+  const std::regex record(
+      R"(\{"realization": ([0-9]+), "phases": \{(.*)\}, "total_seconds": ([-+.e0-9]+), )"
+      R"("peak_memory_mib": ([-+.e0-9]+), "dfn_solve": (null|\{[^}]*\}), "grid_solve": )"
+      R"((null|\{[^}]*\})\})");
+  const std::regex phase(R"re("([^"]+)": (null|[-+.e0-9]+))re");
+  const std::regex solve(
+      R"re(\{"method": "(MINRES|BiCG)", "status": "([a-z ]+)", "iterations": ([0-9]+), )re"
+      R"re("relative_residual": ([-+.e0-9]+)\})re");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir plainDir;
+    TempDir timedDir;
+    TempDir jsonDir;
+    stageCase("rand_iso_sparse", plainDir.path(), c.values);
+    stageCase("rand_iso_sparse", timedDir.path(), c.values);
+    const fs::path json = jsonDir.path() / "timings.jsonl";
+    const RunResult plain = runFracflow(plainDir.path());
+    const RunResult timed =
+        runFracflow(timedDir.path(), {"--timings", "--timings-json", json.string()});
+    EXPECT_EQ(timed.exitStatus, plain.exitStatus);
+    EXPECT_TRUE(timed.out == plain.out);
+    for (const std::string& name : fileNames(plainDir.path())) {
+      if (name.front() == '.') continue;  // the captured streams
+      EXPECT_TRUE(readFile(timedDir.path() / name) == readFile(plainDir.path() / name)) << name;
+    }
+    const SplitStderr split = splitReports(timed.err);
+    EXPECT_EQ(split.rest, plain.err);
+
+    const std::vector<std::string> lines = linesOf(readFile(json));
+    ASSERT_EQ(lines.size(), c.dfnStatus.size()) << readFile(json);
+    ASSERT_EQ(split.reports.size(), lines.size());
+    std::vector<std::string> minresCounts;
+    std::vector<std::string> bicgCounts;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      SCOPED_TRACE(lines[k]);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(lines[k], m, record));
+      EXPECT_EQ(m[1].str(), std::to_string(k + 1));
+      // The phases in the text report's order, a time where it shows one.
+      const std::string phases = m[2].str();
+      std::vector<std::string> labels;
+      std::vector<std::string> ran;
+      for (auto it = std::sregex_iterator(phases.begin(), phases.end(), phase);
+           it != std::sregex_iterator(); ++it) {
+        labels.push_back((*it)[1]);
+        if ((*it)[2] != "null") ran.push_back((*it)[1]);
+      }
+      EXPECT_EQ(labels, kPhases);
+      EXPECT_EQ(ran, split.reports[k].ran);
+      EXPECT_GE(std::stod(m[3].str()), 0.0);
+      EXPECT_GT(std::stod(m[4].str()), 0.0);
+      const auto expectSolve = [&](const std::string& text, const std::string& status,
+                                   const char* method, std::vector<std::string>& counts) {
+        if (status.empty()) {
+          EXPECT_EQ(text, "null");
+          return;
+        }
+        std::smatch s;
+        ASSERT_TRUE(std::regex_match(text, s, solve)) << text;
+        EXPECT_EQ(s[1].str(), method);
+        EXPECT_EQ(s[2].str(), status);
+        // The console's count: MINRES counts its steps from 1.
+        const long long iterations = std::stoll(s[3].str());
+        counts.push_back(
+            std::to_string(method == std::string("MINRES") ? iterations + 1 : iterations) +
+            (status == "converged" ? "" : "  (not converged)"));
+        EXPECT_GT(std::stod(s[4].str()), 0.0);
+      };
+      expectSolve(m[5].str(), c.dfnStatus[k], "MINRES", minresCounts);
+      expectSolve(m[6].str(), c.gridStatus[k], "BiCG", bicgCounts);
+    }
+    // The counts are those of the solvers' console lines, realization by realization.
+    EXPECT_EQ(
+        minresCounts,
+        countsIn(
+            plain.out,
+            R"(MINRES converged after (\d+) steps|MINRES completed (\d+) steps without convergence)"));
+    EXPECT_EQ(bicgCounts, countsIn(plain.out, R"(BiCg converged after (\d+) iterations)"));
+  }
+}
+
+TEST(Timings, JsonFileThatCannotBeMade) {
+  TempDir dir;
+  stageCase("rand_iso_sparse", dir.path(), {});
+  const fs::path json = dir.path() / "missing" / "timings.jsonl";
+  const RunResult run = runFracflow(dir.path(), {"--timings-json", json.string()});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "fracflow: " + json.string() + ": cannot create the timings file\n");
+  const RunResult twice = runFracflow(dir.path(), {"--timings-json=a", "--timings-json", "b"});
+  EXPECT_EQ(twice.exitStatus, 2);
+  EXPECT_NE(twice.err.find("cannot be combined"), std::string::npos) << twice.err;
+}
+
 }  // namespace
 }  // namespace fracflow::testing

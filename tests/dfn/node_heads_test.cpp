@@ -9,7 +9,7 @@
 #include "dfn/literal_network_flow.hpp"
 #include "dfn/random_network.hpp"
 #include "dfn/start_vector.hpp"
-#include "solvers/minres.hpp"
+#include "solvers/solver_console.hpp"
 #include "support/same_bits.hpp"
 
 namespace fracflow::dfn {
@@ -44,7 +44,7 @@ TEST(NodeHeads, SparseSolveOfTheIndexedSystemEqualsDenseSolveOfTheScannedOne) {
     std::vector<double> xSparse = startVector(net.nodes, options);
     std::ostringstream sparseLog;
     io::TextStream sparseConsole(sparseLog);
-    const solvers::SolveReport sparseReport = solvers::solveMINRES(
+    const solvers::SolveReport sparseReport = solvers::solveMINRESOnConsole(
         sparse.A, sparse.b, xSparse, options.maxit, options.tol, sparseConsole);
     sparseConsole.flush();
 
@@ -52,8 +52,8 @@ TEST(NodeHeads, SparseSolveOfTheIndexedSystemEqualsDenseSolveOfTheScannedOne) {
     std::vector<double> xDense = startVector(net.nodes, options);
     std::ostringstream denseLog;
     io::TextStream denseConsole(denseLog);
-    const solvers::SolveReport denseReport =
-        solvers::solveMINRES(dense.A, dense.b, xDense, options.maxit, options.tol, denseConsole);
+    const solvers::SolveReport denseReport = solvers::solveMINRESOnConsole(
+        dense.A, dense.b, xDense, options.maxit, options.tol, denseConsole);
     denseConsole.flush();
 
     EXPECT_EQ(sparseReport.status, denseReport.status);

@@ -9,7 +9,7 @@
 #include "grid/cell_heads.hpp"
 #include "grid/fracture_continuum.hpp"
 #include "grid/literal_grid.hpp"
-#include "solvers/bicg.hpp"
+#include "solvers/solver_console.hpp"
 #include "support/same_bits.hpp"
 
 namespace fracflow::grid {
@@ -152,7 +152,7 @@ TEST(GridFlowSystem, SparseAndDenseSolvesAgreeBitForBit) {
     std::ostringstream out;
     {
       io::TextStream console(out);
-      EXPECT_TRUE(solvers::solveBiCG(matrix, rhs, x, 4000, 1e-9, console).converged());
+      EXPECT_TRUE(solvers::solveBiCGOnConsole(matrix, rhs, x, 4000, 1e-9, console).converged());
     }
     log = out.str();
     return x;

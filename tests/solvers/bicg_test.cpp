@@ -10,6 +10,7 @@
 
 #include "io/text_stream.hpp"
 #include "solvers/csr_builder.hpp"
+#include "solvers/solver_console.hpp"
 #include "solvers/solver_fixtures.hpp"
 #include "support/files.hpp"
 #include "support/same_bits.hpp"
@@ -97,7 +98,7 @@ template <typename Matrix>
 Outcome runBicg(const Matrix& A, const std::vector<double>& b, std::vector<double> x0, int maxit,
                 double tol) {
   return capture(std::move(x0), [&](std::vector<double>& x, io::TextStream& console) {
-    return solveBiCG(A, b, x, maxit, tol, console);
+    return solveBiCGOnConsole(A, b, x, maxit, tol, console);
   });
 }
 
@@ -219,6 +220,31 @@ TEST(Bicg, ReportsWhatTheSolveDid) {
     } else {
       EXPECT_NEAR(report.residual, c.residual, 1e-15);
     }
+  }
+}
+
+// The kernel prints nothing: it calls back after every iteration that does not converge, with
+// the iterations made and ||r|| / ||b||; at the limit the last call gives the report's
+// residual, and the console driver leaves the iterate as the kernel alone makes it.
+TEST(Bicg, CallsBackAfterEveryIterationThatDoesNotConverge) {
+  const CsrMatrix A = testing::gridLaplacian(20, 20);
+  const std::vector<double> b = testing::randomVector(A.n, 3);
+  for (const int maxit : {5, 1000}) {
+    SCOPED_TRACE(maxit);
+    std::vector<double> x(b.size(), 0.0);
+    std::vector<IterationProgress> calls;
+    const SolveReport report =
+        solveBiCG(A, b, x, maxit, 1e-8, [&](const IterationProgress& p) { calls.push_back(p); });
+    const bool converged = maxit != 5;
+    EXPECT_EQ(report.converged(), converged);
+    ASSERT_EQ(static_cast<long long>(calls.size()), report.iterations - (converged ? 1 : 0));
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      EXPECT_EQ(calls[k].iterations, static_cast<long long>(k) + 1);
+    }
+    if (!converged) {
+      EXPECT_SAME_BITS(calls.back().residual, report.residual);
+    }
+    EXPECT_SAME_BITS(runBicg(A, b, std::vector<double>(b.size(), 0.0), maxit, 1e-8).x, x);
   }
 }
 

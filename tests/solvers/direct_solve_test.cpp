@@ -9,6 +9,7 @@
 #include "solvers/csr_builder.hpp"
 #include "solvers/floating_components.hpp"
 #include "solvers/minres.hpp"
+#include "solvers/solver_console.hpp"
 #include "solvers/solver_fixtures.hpp"
 
 namespace fracflow::solvers {
@@ -69,11 +70,11 @@ TEST(DirectSolve, AgreesWithTheIterativeSolversOnRandomFlowSystems) {
     EXPECT_GT(report.factor.factorEntries, 0.0);
 
     const auto minres = capture(start, [&](std::vector<double>& x, io::TextStream& console) {
-      return solveMINRES(A, b, x, 100000, 1e-13, console);
+      return solveMINRESOnConsole(A, b, x, 100000, 1e-13, console);
     });
     const auto bicg = capture(std::vector<double>(b.size(), 0.0),
                               [&](std::vector<double>& x, io::TextStream& console) {
-                                return solveBiCG(A, b, x, 100000, 1e-13, console);
+                                return solveBiCGOnConsole(A, b, x, 100000, 1e-13, console);
                               });
     ASSERT_EQ(minres.flag, 0);
     ASSERT_EQ(bicg.flag, 0);
@@ -169,7 +170,7 @@ TEST(DirectSolve, FloatingPartsKeepTheMeanOfTheirStartValues) {
 
   // MINRES from the same start converges to the same values; BiCG from zero leaves them 0.
   const auto minres = capture(start, [&](std::vector<double>& y, io::TextStream& console) {
-    return solveMINRES(A, b, y, 1000, 1e-14, console);
+    return solveMINRESOnConsole(A, b, y, 1000, 1e-14, console);
   });
   ASSERT_EQ(minres.flag, 0);
   EXPECT_LT(maxDifference(x, minres.x), 1e-10);
@@ -178,7 +179,7 @@ TEST(DirectSolve, FloatingPartsKeepTheMeanOfTheirStartValues) {
   ASSERT_EQ(solveDirect(A, b, fromZero, {.tol = 1e-12}).status, SolveStatus::Converged);
   const auto bicg = capture(std::vector<double>(b.size(), 0.0),
                             [&](std::vector<double>& y, io::TextStream& console) {
-                              return solveBiCG(A, b, y, 1000, 1e-14, console);
+                              return solveBiCGOnConsole(A, b, y, 1000, 1e-14, console);
                             });
   ASSERT_EQ(bicg.flag, 0);
   EXPECT_EQ(fromZero[3], 0.0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/text_stream.hpp"
+#include "solvers/solver_console.hpp"
 #include "solvers/solver_fixtures.hpp"
 #include "support/same_bits.hpp"
 
@@ -106,7 +107,7 @@ template <typename Matrix>
 Outcome runMinres(const Matrix& A, const std::vector<double>& b, std::vector<double> x0, int maxit,
                   double tol) {
   return capture(std::move(x0), [&](std::vector<double>& x, io::TextStream& console) {
-    return solveMINRES(A, b, x, maxit, tol, console);
+    return solveMINRESOnConsole(A, b, x, maxit, tol, console);
   });
 }
 
@@ -297,6 +298,28 @@ TEST(Minres, ProgressLinesEveryHundredSteps) {
     }
   }
   EXPECT_EQ(ks, (std::vector<std::string>{"100", "200"}));
+}
+
+// The kernel prints nothing: it calls back after every step with the steps made and the
+// residual estimate; the last call gives the report's residual, and the console driver leaves
+// the iterate as the kernel alone makes it.
+TEST(Minres, CallsBackAfterEveryStep) {
+  const CsrMatrix A = testing::gridLaplacian(20, 20);
+  const std::vector<double> b = testing::randomVector(A.n, 3);
+  for (const int maxit : {5, 1000}) {
+    SCOPED_TRACE(maxit);
+    std::vector<double> x(b.size(), 0.0);
+    std::vector<IterationProgress> calls;
+    const SolveReport report =
+        solveMINRES(A, b, x, maxit, 1e-8, [&](const IterationProgress& p) { calls.push_back(p); });
+    EXPECT_EQ(report.status, maxit == 5 ? SolveStatus::IterationLimit : SolveStatus::Converged);
+    ASSERT_EQ(static_cast<long long>(calls.size()), report.iterations);
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      EXPECT_EQ(calls[k].iterations, static_cast<long long>(k) + 1);
+    }
+    EXPECT_SAME_BITS(calls.back().residual, report.residual);
+    EXPECT_SAME_BITS(runMinres(A, b, std::vector<double>(b.size(), 0.0), maxit, 1e-8).x, x);
+  }
 }
 
 struct RandomCase {
