@@ -57,11 +57,13 @@ done
 
 # Both runs of the last repeat leave the same bytes.
 same=yes
-for file in "$work"/study160-jobs1/*; do
-  name=$(basename "$file")
+for file in "$work"/study160-jobs1/* "$work"/study160-jobs1/.fracflow-run/*; do
+  name=${file#"$work/study160-jobs1/"}
   [ "$name" = time.txt ] && continue
   cmp -s "$file" "$work/study160-jobs2/$name" || { same=no; echo "differs: $name" >&2; }
 done
-[ "$(ls "$work/study160-jobs1" | wc -l)" = "$(ls -A "$work/study160-jobs2" | wc -l)" ] || same=no
+# The same names, hidden ones included (the run record; no temporary file left behind).
+[ "$(ls -A "$work/study160-jobs1" | wc -l)" = "$(ls -A "$work/study160-jobs2" | wc -l)" ] ||
+  same=no
 printf '%s\n\nload average after: %s; --jobs 2 gave the bytes of --jobs 1: %s\n' "$table" \
   "$(load)" "$same" | tee "$work/study_jobs.md"

@@ -1,6 +1,8 @@
 // Face flows of the domain, boundary cell by boundary cell in array order.
 #include "grid/face_flows.hpp"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "core/model_constants.hpp"
@@ -17,6 +19,28 @@ void addFlux(double& flow, const Cell& b, const Cell& n, int face, double d) {
   const double q = n.faceK[oppositeFace(face)];
   if (a + q == 0.0) return;
   flow += faceCoefficient(a, q) * ((n.head - b.head) / d) * kConductanceFactor;
+}
+
+// One neighbour test of a boundary cell b: where its neighbour's centre lies, the face flow its
+// flux adds to, the face of b it crosses and the distance of the two centres, and whether b
+// lies where the test counts.
+struct Exchange {
+  WindowPoint neighbour;
+  double* flow;
+  int face;
+  double d;
+  bool counts;
+
+  void add(const Cell& b, const Cell& n) const {
+    if (counts) addFlux(*flow, b, n, face, d);
+  }
+};
+
+template <std::size_t N>
+std::array<WindowPoint, N> windowPoints(const Exchange (&exchanges)[N]) {
+  std::array<WindowPoint, N> points;
+  for (std::size_t t = 0; t < N; ++t) points[t] = exchanges[t].neighbour;
+  return points;
 }
 
 bool inBand(double value, double centre, double low, double high) {
@@ -46,25 +70,16 @@ FaceFlows computeFaceFlows(const CellTable& table, const GridGeometry& grid,
 
     // Internal neighbours: each feeds the face on the far side of b from it.
     {
-      const WindowPoint points[4] = {below, leftOf, above, rightOf};
-      findNeighbourMatches(index, points, matches);
+      const Exchange exchanges[4] = {
+          {below, &flows.top, kBottom, dy, true},
+          {leftOf, &flows.right, kLeft, dx, true},
+          {above, &flows.bottom, kTop, dy, true},
+          {rightOf, &flows.left, kRight, dx, true},
+      };
+      findNeighbourMatches(index, windowPoints(exchanges), matches);
       for (const NeighbourMatch& match : matches) {
         if (match.cell < table.boundaryCells) continue;
-        const Cell& m = table.cells[static_cast<std::size_t>(match.cell)];
-        switch (match.test) {
-          case 0:
-            addFlux(flows.top, b, m, kBottom, dy);
-            break;
-          case 1:
-            addFlux(flows.right, b, m, kLeft, dx);
-            break;
-          case 2:
-            addFlux(flows.bottom, b, m, kTop, dy);
-            break;
-          default:
-            addFlux(flows.left, b, m, kRight, dx);
-            break;
-        }
+        exchanges[match.test].add(b, table.cells[static_cast<std::size_t>(match.cell)]);
       }
     }
 
@@ -76,47 +91,24 @@ FaceFlows computeFaceFlows(const CellTable& table, const GridGeometry& grid,
     const bool notCornerColumn =
         kCornerColumnLow * dx < xb && xb < kCornerColumnHigh * rightColumnX;
     {
-      // Tests in the order of the scan; t indexes this table.
-      const WindowPoint points[10] = {leftOf, rightOf,            // top row
-                                      below,  above,   leftOf,    // right column
-                                      leftOf, rightOf,            // bottom row
-                                      below,  above,   rightOf};  // left column
-      findNeighbourMatches(index, points, matches);
+      // In the order of the scan: the top row, the right column, the bottom row, the left
+      // column.
+      const Exchange exchanges[10] = {
+          {leftOf, &flows.top, kLeft, dx, topRow && notCornerColumn},
+          {rightOf, &flows.top, kRight, dx, topRow && notCornerColumn},
+          {below, &flows.right, kBottom, dy, rightColumn},
+          {above, &flows.right, kTop, dy, rightColumn},
+          {leftOf, &flows.right, kLeft, dx, rightColumn},
+          {leftOf, &flows.bottom, kLeft, dx, bottomRow && notCornerColumn},
+          {rightOf, &flows.bottom, kRight, dx, bottomRow && notCornerColumn},
+          {below, &flows.left, kBottom, dy, leftColumn},
+          {above, &flows.left, kTop, dy, leftColumn},
+          {rightOf, &flows.left, kRight, dx, leftColumn},
+      };
+      findNeighbourMatches(index, windowPoints(exchanges), matches);
       for (const NeighbourMatch& match : matches) {
         if (match.cell >= table.boundaryCells) continue;
-        const Cell& n = table.cells[static_cast<std::size_t>(match.cell)];
-        switch (match.test) {
-          case 0:
-            if (topRow && notCornerColumn) addFlux(flows.top, b, n, kLeft, dx);
-            break;
-          case 1:
-            if (topRow && notCornerColumn) addFlux(flows.top, b, n, kRight, dx);
-            break;
-          case 2:
-            if (rightColumn) addFlux(flows.right, b, n, kBottom, dy);
-            break;
-          case 3:
-            if (rightColumn) addFlux(flows.right, b, n, kTop, dy);
-            break;
-          case 4:
-            if (rightColumn) addFlux(flows.right, b, n, kLeft, dx);
-            break;
-          case 5:
-            if (bottomRow && notCornerColumn) addFlux(flows.bottom, b, n, kLeft, dx);
-            break;
-          case 6:
-            if (bottomRow && notCornerColumn) addFlux(flows.bottom, b, n, kRight, dx);
-            break;
-          case 7:
-            if (leftColumn) addFlux(flows.left, b, n, kBottom, dy);
-            break;
-          case 8:
-            if (leftColumn) addFlux(flows.left, b, n, kTop, dy);
-            break;
-          default:
-            if (leftColumn) addFlux(flows.left, b, n, kRight, dx);
-            break;
-        }
+        exchanges[match.test].add(b, table.cells[static_cast<std::size_t>(match.cell)]);
       }
     }
   }

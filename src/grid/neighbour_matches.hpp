@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "grid/cell_index.hpp"
@@ -26,11 +28,10 @@ struct WindowPoint {
 
 // Fills matches with the cells in the window of each point (test t = position in points),
 // ordered by cell and then by test.
-template <std::size_t N>
-void findNeighbourMatches(const CellIndex& index, const WindowPoint (&points)[N],
-                          std::vector<NeighbourMatch>& matches) {
+inline void findNeighbourMatches(const CellIndex& index, std::span<const WindowPoint> points,
+                                 std::vector<NeighbourMatch>& matches) {
   matches.clear();
-  for (std::size_t t = 0; t < N; ++t) {
+  for (std::size_t t = 0; t < points.size(); ++t) {
     index.forEachInWindow(points[t].x, points[t].y, [&](int m) {
       matches.push_back({m, static_cast<int>(t)});
     });

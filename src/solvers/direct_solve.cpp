@@ -68,6 +68,117 @@ SolveStatus statusOf(FactorStatus status) {
   }
 }
 
+// The part of the system that fixed heads hold: its unknowns renumbered in order (newIndex[i]
+// < 0 for a floating unknown), its block of A when any unknown floats, and its right-hand side.
+struct HeldSystem {
+  std::vector<int> newIndex;
+  std::optional<CsrMatrix> block;  // none when no unknown floats: A itself
+  std::vector<double> rhs;
+
+  const CsrMatrix& matrix(const CsrMatrix& A) const { return block ? *block : A; }
+};
+
+// Floating components: a right-hand side there has no solution (Inconsistent, nothing
+// returned); otherwise each takes the mean of its start values, summed in unknown order, and
+// the held system is returned.
+std::optional<HeldSystem> setApartFloatingParts(const CsrMatrix& A, std::span<const double> b,
+                                                std::span<double> x,
+                                                const FloatingComponents& floating,
+                                                DirectReport& report) {
+  const auto n = static_cast<std::size_t>(A.n);
+  std::vector<double> sum(static_cast<std::size_t>(floating.count), 0.0);
+  std::vector<int> members(static_cast<std::size_t>(floating.count), 0);
+  HeldSystem held;
+  held.newIndex.assign(n, -1);
+  int heldCount = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int c = floating.componentOf[i];
+    if (c < 0) {
+      held.newIndex[i] = heldCount++;
+      continue;
+    }
+    if (b[i] != 0.0) {
+      report.status = SolveStatus::Inconsistent;
+      report.inconsistentUnknown = static_cast<int>(i);
+      return std::nullopt;
+    }
+    sum[static_cast<std::size_t>(c)] += x[i];
+    ++members[static_cast<std::size_t>(c)];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const int c = floating.componentOf[i];
+    if (c >= 0) x[i] = sum[static_cast<std::size_t>(c)] / members[static_cast<std::size_t>(c)];
+  }
+
+  if (floating.unknowns > 0) held.block = heldBlock(A, held.newIndex, heldCount);
+  held.rhs.reserve(static_cast<std::size_t>(heldCount));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (held.newIndex[i] >= 0) held.rhs.push_back(b[i]);
+  }
+  return held;
+}
+
+// The factor of the held block: Cholesky when it is symmetric with a diagonal of one sign,
+// LU otherwise and when Cholesky meets a pivot that is not positive. The report gets the
+// method and the factor's statistics.
+class Factorization {
+ public:
+  Factorization(const CsrMatrix& M, double memoryLimitBytes, DirectReport& report) {
+    const double sign = isSymmetric(M) ? diagonalSign(M) : 0.0;
+    if (sign != 0.0) {
+      report.method = DirectMethod::Cholesky;
+      cholesky_.emplace(M, sign, memoryLimitBytes);
+      report.factor = cholesky_->stats();
+      if (report.factor.status == FactorStatus::NotPositiveDefinite) {
+        report.choleskyFailed = true;
+        cholesky_.reset();
+      }
+    }
+    if (!cholesky_) {
+      report.method = DirectMethod::Lu;
+      lu_.emplace(M, memoryLimitBytes);
+      report.factor = lu_->stats();
+    }
+  }
+
+  // y = M^-1 rhs; only once factored.
+  void solve(std::span<const double> rhs, std::span<double> y) {
+    if (cholesky_) {
+      cholesky_->solve(rhs, y);
+    } else {
+      lu_->solve(rhs, y);
+    }
+  }
+
+ private:
+  std::optional<SparseCholesky> cholesky_;
+  std::optional<SparseLu> lu_;
+};
+
+// Solves M y = rhs with the factor, then refines while the relative residual is above tol, at
+// most kMaxRefinementSteps times. The report gets the steps and the seconds.
+std::vector<double> solveAndRefine(Factorization& factor, const CsrMatrix& M,
+                                   const std::vector<double>& rhs, double tol,
+                                   DirectReport& report) {
+  const auto solveStart = std::chrono::steady_clock::now();
+  std::vector<double> y(rhs.size());
+  factor.solve(rhs, y);
+  std::vector<double> r(y.size());
+  std::vector<double> d(y.size());
+  while (report.refinementSteps < kMaxRefinementSteps && !(relativeResidual(M, rhs, y) <= tol)) {
+    for (int i = 0; i < M.n; ++i) {
+      r[static_cast<std::size_t>(i)] =
+          rhs[static_cast<std::size_t>(i)] - rowProduct(M, i, y.data());
+    }
+    factor.solve(r, d);
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] = y[i] + d[i];
+    ++report.refinementSteps;
+  }
+  report.solveSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - solveStart).count();
+  return y;
+}
+
 }  // namespace
 
 std::string_view methodName(DirectMethod method) {
@@ -134,89 +245,18 @@ DirectReport solveDirect(const CsrMatrix& A, std::span<const double> b, std::spa
     return report;
   }
 
-  // Floating components: a right-hand side there has no solution; otherwise the mean of the
-  // start values, summed in unknown order.
-  std::vector<double> sum(static_cast<std::size_t>(floating.count), 0.0);
-  std::vector<int> members(static_cast<std::size_t>(floating.count), 0);
-  std::vector<int> newIndex(n, -1);
-  int heldCount = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const int c = floating.componentOf[i];
-    if (c < 0) {
-      newIndex[i] = heldCount++;
-      continue;
-    }
-    if (b[i] != 0.0) {
-      report.status = SolveStatus::Inconsistent;
-      report.inconsistentUnknown = static_cast<int>(i);
-      return report;
-    }
-    sum[static_cast<std::size_t>(c)] += x[i];
-    ++members[static_cast<std::size_t>(c)];
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const int c = floating.componentOf[i];
-    if (c >= 0) x[i] = sum[static_cast<std::size_t>(c)] / members[static_cast<std::size_t>(c)];
-  }
-
-  std::optional<CsrMatrix> block;
-  if (floating.unknowns > 0) block = heldBlock(A, newIndex, heldCount);
-  const CsrMatrix& M = block ? *block : A;
-  std::vector<double> bHeld;
-  bHeld.reserve(static_cast<std::size_t>(heldCount));
-  for (std::size_t i = 0; i < n; ++i) {
-    if (newIndex[i] >= 0) bHeld.push_back(b[i]);
-  }
-
-  if (heldCount > 0) {
-    std::optional<SparseCholesky> cholesky;
-    std::optional<SparseLu> lu;
-    const double sign = isSymmetric(M) ? diagonalSign(M) : 0.0;
-    if (sign != 0.0) {
-      report.method = DirectMethod::Cholesky;
-      cholesky.emplace(M, sign, settings.memoryLimitBytes);
-      report.factor = cholesky->stats();
-      if (report.factor.status == FactorStatus::NotPositiveDefinite) {
-        report.choleskyFailed = true;
-        cholesky.reset();
-      }
-    }
-    if (!cholesky) {
-      report.method = DirectMethod::Lu;
-      lu.emplace(M, settings.memoryLimitBytes);
-      report.factor = lu->stats();
-    }
+  const std::optional<HeldSystem> held = setApartFloatingParts(A, b, x, floating, report);
+  if (!held) return report;
+  if (!held->rhs.empty()) {
+    const CsrMatrix& M = held->matrix(A);
+    Factorization factor(M, settings.memoryLimitBytes, report);
     if (report.factor.status != FactorStatus::Factored) {
       report.status = statusOf(report.factor.status);
       return report;
     }
-    const auto solveWithFactor = [&](std::span<const double> rhs, std::span<double> y) {
-      if (cholesky) {
-        cholesky->solve(rhs, y);
-      } else {
-        lu->solve(rhs, y);
-      }
-    };
-
-    const auto solveStart = std::chrono::steady_clock::now();
-    std::vector<double> y(bHeld.size());
-    solveWithFactor(bHeld, y);
-    std::vector<double> r(y.size());
-    std::vector<double> d(y.size());
-    while (report.refinementSteps < kMaxRefinementSteps &&
-           !(relativeResidual(M, bHeld, y) <= settings.tol)) {
-      for (int i = 0; i < M.n; ++i) {
-        r[static_cast<std::size_t>(i)] =
-            bHeld[static_cast<std::size_t>(i)] - rowProduct(M, i, y.data());
-      }
-      solveWithFactor(r, d);
-      for (std::size_t i = 0; i < y.size(); ++i) y[i] = y[i] + d[i];
-      ++report.refinementSteps;
-    }
-    report.solveSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - solveStart).count();
+    const std::vector<double> y = solveAndRefine(factor, M, held->rhs, settings.tol, report);
     for (std::size_t i = 0; i < n; ++i) {
-      if (newIndex[i] >= 0) x[i] = y[static_cast<std::size_t>(newIndex[i])];
+      if (held->newIndex[i] >= 0) x[i] = y[static_cast<std::size_t>(held->newIndex[i])];
     }
   }
 

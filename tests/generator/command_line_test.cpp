@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 
 namespace fracflow::generator {
 namespace {
@@ -60,13 +61,7 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    try {
-      parseCommandLine(c.args);
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::Input);
-      EXPECT_EQ(std::string(error.what()), c.message);
-    }
+    EXPECT_ERROR(parseCommandLine(c.args), ErrorKind::Input, c.message);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "generator/generator_fixtures.hpp"
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 #include "support/files.hpp"
 #include "support/same_bits.hpp"
 #include "support/temp_dir.hpp"
@@ -52,13 +53,8 @@ TEST(NetworkFile, WrittenCoordinatesReadBackToTheSameDoubles) {
 TEST(NetworkFile, AFileThatCannotBeCreatedIsAnOutputError) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "missing" / "Network_data.0001.txt").string();
-  try {
-    writeNetworkFile(path, {});
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Output);
-    EXPECT_EQ(std::string(error.what()), path + ": cannot create the output file");
-  }
+  EXPECT_ERROR(writeNetworkFile(path, {}), ErrorKind::Output,
+               path + ": cannot create the output file");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "generator/generator_fixtures.hpp"
 #include "generator/network_file.hpp"
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 
 namespace fracflow::generator {
 namespace {
@@ -175,19 +176,13 @@ TEST(GenerateNetwork, DrawsThatKeepNoFractureEndWithAnError) {
       100, 100, 0.3, {fractureSet(0.5, 1.0, 2.0, 0, 0), fractureSet(0.5, 2.0, 2.0, 0, 0)});
   law.sets[0].minFracL = 0.0;
   law.sets[1].minFracL = 0.0;
-  try {
-    generateNetwork(law, 0, 1);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Input);
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind("Data_and_OutputOptions.txt:17: minFracL1: ", 0), 0u) << message;
-    EXPECT_NE(message.find(" fractures drawn in a row left none with two distinct ends inside "
-                           "the domain: a minimum length of 0 vanishes beside coordinates up "
-                           "to 100; raise the minimum lengths"),
-              std::string::npos)
-        << message;
-  }
+  EXPECT_ERROR(
+      generateNetwork(law, 0, 1), ErrorKind::Input,
+      ::testing::AllOf(::testing::StartsWith("Data_and_OutputOptions.txt:17: minFracL1: "),
+                       ::testing::HasSubstr(
+                           " fractures drawn in a row left none with two distinct ends inside the "
+                           "domain: a minimum length of 0 vanishes beside coordinates up to 100; "
+                           "raise the minimum lengths")));
 }
 
 TEST(GenerateNetwork, IsDeterministic) {

@@ -8,6 +8,7 @@
 
 #include "generator/generator_fixtures.hpp"
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 
 namespace fracflow::generator {
 namespace {
@@ -90,13 +91,7 @@ TEST(NetworkLaw, RejectsValuesThatCannotBeDrawnNamingTheLine) {
     SCOPED_TRACE(c.name);
     RunOptions options = validOptions();
     c.change(options);
-    try {
-      makeNetworkLaw(options, "p.txt");
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::Input);
-      EXPECT_EQ(std::string(error.what()), c.message);
-    }
+    EXPECT_ERROR(makeNetworkLaw(options, "p.txt"), ErrorKind::Input, c.message);
   }
 }
 

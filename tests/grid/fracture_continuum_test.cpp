@@ -8,6 +8,7 @@
 
 #include "grid/literal_grid.hpp"
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 #include "support/same_bits.hpp"
 
 namespace fracflow::grid {
@@ -103,14 +104,9 @@ TEST(FractureContinuum, NarrowGridsHaveNoInternalCells) {
 TEST(FractureContinuum, GridTooLargeToNumberIsAnInputError) {
   std::ostringstream out;
   io::TextStream console(out);
-  try {
-    mapFractureContinuum(makeGrid(50000, 50000, 1.0, 1.0), kHeads, {}, console);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Input);
-    EXPECT_STREQ(error.what(),
-                 "cellx x celly = 50000 x 50000: the grid has too many cells to be mapped");
-  }
+  EXPECT_ERROR(mapFractureContinuum(makeGrid(50000, 50000, 1.0, 1.0), kHeads, {}, console),
+               ErrorKind::Input,
+               "cellx x celly = 50000 x 50000: the grid has too many cells to be mapped");
 }
 
 TEST(FractureContinuum, SameCellsAsTheLiteralCountAndPasses) {

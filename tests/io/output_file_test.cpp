@@ -8,6 +8,7 @@
 
 #include "io/error.hpp"
 #include "io/temporary_files.hpp"
+#include "support/expect_error.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -33,13 +34,8 @@ TEST(OutputFile, CannotCreateNamesTheFile) {
   TempDir dir;
   const auto blocked = dir.path() / "a.0001.txt";
   std::filesystem::create_directory(blocked);  // a folder where the file should go
-  try {
-    OutputFile file(blocked.string());
-    FAIL() << "expected an error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Output);
-    EXPECT_NE(std::string(error.what()).find("a.0001.txt"), std::string::npos);
-  }
+  EXPECT_ERROR(OutputFile file(blocked.string()), ErrorKind::Output,
+               ::testing::HasSubstr("a.0001.txt"));
 }
 
 TEST(OutputFile, IsWrittenUnderItsTemporaryNameAndRenamedWhenClosed) {
@@ -82,13 +78,8 @@ TEST(OutputFile, AFileNotClosedOrNotWrittenNeverTakesItsName) {
       OutputFile file(name);
       file.line(std::string(1 << 17, 'x'));
       if (c.close) {
-        try {
-          file.close();
-          ADD_FAILURE() << "no error";
-        } catch (const Error& error) {
-          EXPECT_EQ(error.kind(), ErrorKind::Output);
-          EXPECT_EQ(std::string(error.what()), name.string() + ": cannot write the output file");
-        }
+        EXPECT_ERROR(file.close(), ErrorKind::Output,
+                     name.string() + ": cannot write the output file");
       }
     }
     EXPECT_EQ(readFile(name), "old\n");

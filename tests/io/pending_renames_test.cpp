@@ -8,6 +8,7 @@
 
 #include "io/error.hpp"
 #include "io/output_file.hpp"
+#include "support/expect_error.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -65,18 +66,9 @@ TEST(PendingRenames, DiscardRemovesTheWaitingFilesAndAFailedRenameNamesTheFile) 
   PendingRenames blocked;
   writeWaiting({d / "DFN_flow.0003.txt", nullptr, &blocked}, "flows\n");
   fs::remove(d / ".DFN_flow.0003.txt.part");
-  try {
-    blocked.carryOut(nullptr);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Output);
-    EXPECT_EQ(
-        std::string(error.what())
-            .rfind((d / "DFN_flow.0003.txt").string() + ": cannot give the written file its name (",
-                   0),
-        0u)
-        << error.what();
-  }
+  EXPECT_ERROR(blocked.carryOut(nullptr), ErrorKind::Output,
+               ::testing::StartsWith((d / "DFN_flow.0003.txt").string() +
+                                     ": cannot give the written file its name ("));
   EXPECT_TRUE(testing::folderContents(d).empty());
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 #include "support/staged_case.hpp"
 
 namespace fracflow::options {
@@ -18,16 +19,6 @@ using fracflow::testing::parameterFileTextByLine;
 
 ParameterFile parse(const std::map<int, std::string>& values) {
   return parseParameterFile(parameterFileTextByLine(values), "Data_and_OutputOptions.txt");
-}
-
-std::string parseError(const std::string& text) {
-  try {
-    parseParameterFile(text, "Data_and_OutputOptions.txt");
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Input);
-    return error.what();
-  }
-  return "no error";
 }
 
 TEST(ParameterFile, ReadsEveryFieldFromItsLine) {
@@ -239,7 +230,8 @@ TEST(ParameterFile, ReportsMalformedLinesWithFileLineAndField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(parseError(c.text), c.message);
+    EXPECT_ERROR(parseParameterFile(c.text, "Data_and_OutputOptions.txt"), ErrorKind::Input,
+                 c.message);
   }
 }
 

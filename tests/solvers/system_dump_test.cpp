@@ -14,6 +14,7 @@
 #include "io/error.hpp"
 #include "io/machine_resources.hpp"
 #include "solvers/csr_builder.hpp"
+#include "support/expect_error.hpp"
 
 namespace fracflow::solvers {
 namespace {
@@ -73,13 +74,8 @@ TEST_F(SystemDump, EmptySystemGivesEmptyFiles) {
 
 TEST_F(SystemDump, UnwritableFileRaisesAnOutputError) {
   const std::string missing = path("no_such_folder/a.0001.txt");
-  try {
-    writeMatrixDump(missing, CsrMatrix{});
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Output);
-    EXPECT_NE(std::string(error.what()).find(missing), std::string::npos);
-  }
+  EXPECT_ERROR(writeMatrixDump(missing, CsrMatrix{}), ErrorKind::Output,
+               ::testing::HasSubstr(missing));
 }
 
 // Entries of every text width: negative, zero and negative zero, tiny and huge exponents, not
@@ -160,13 +156,7 @@ TEST_F(SystemDump, DumpsThatWouldNotFitAreRefusedBeforeAnythingIsWritten) {
       EXPECT_EQ(contents(a).size(), matrixBytes);
       EXPECT_EQ(contents(bg).size(), rhsBytes);
     } else {
-      try {
-        writeSystemDumps(a, A, bg, b, space);
-        FAIL() << "no error";
-      } catch (const Error& error) {
-        EXPECT_EQ(error.kind(), ErrorKind::Output);
-        EXPECT_EQ(error.what(), c.message);
-      }
+      EXPECT_ERROR(writeSystemDumps(a, A, bg, b, space), ErrorKind::Output, c.message);
       EXPECT_FALSE(std::filesystem::exists(a));
       EXPECT_FALSE(std::filesystem::exists(bg));
     }

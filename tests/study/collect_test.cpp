@@ -15,6 +15,7 @@
 #include "io/error.hpp"
 #include "study/part_record.hpp"
 #include "study/run_record.hpp"
+#include "support/expect_error.hpp"
 #include "support/files.hpp"
 #include "support/run_fracflow.hpp"
 #include "support/staged_case.hpp"
@@ -257,15 +258,8 @@ TEST(Collect, RefusesTheParameterFileAsTheRunDoes) {
   EXPECT_TRUE(fs::exists(study::partRecordPath(dir.path(), 1)));
 
   fs::remove(dir.path() / "Data_and_OutputOptions.txt");
-  try {
-    study::collectStudy(dir.path(), diagnostics);
-    ADD_FAILURE() << "collected without a parameter file";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Input);
-    EXPECT_NE(std::string(error.what()).find("Data_and_OutputOptions.txt: No such file"),
-              std::string::npos)
-        << error.what();
-  }
+  EXPECT_ERROR(study::collectStudy(dir.path(), diagnostics), ErrorKind::Input,
+               ::testing::HasSubstr("Data_and_OutputOptions.txt: No such file"));
 }
 
 }  // namespace

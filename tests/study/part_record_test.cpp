@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -101,13 +102,8 @@ TEST(PartRecord, RefusesWhatIsNotAWholeRecordOfThisVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      study::parsePartRecord(c.text, "0001.part");
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::Input);
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
+    EXPECT_ERROR(study::parsePartRecord(c.text, "0001.part"), ErrorKind::Input,
+                 ::testing::HasSubstr(c.message));
   }
 }
 
@@ -123,14 +119,8 @@ TEST(PartRecord, WrittenWholeIntoTheStudysPartsFolder) {
   // A record under another realization's name is not taken for it.
   std::filesystem::rename(study::partRecordPath(dir.path(), 2),
                           study::partRecordPath(dir.path(), 5));
-  try {
-    study::readPartRecord(dir.path(), 5);
-    ADD_FAILURE() << "accepted";
-  } catch (const Error& error) {
-    EXPECT_NE(std::string(error.what()).find("0005.part: holds realization 2, not 5"),
-              std::string::npos)
-        << error.what();
-  }
+  EXPECT_ERROR(study::readPartRecord(dir.path(), 5), ErrorKind::Input,
+               ::testing::HasSubstr("0005.part: holds realization 2, not 5"));
 }
 
 }  // namespace

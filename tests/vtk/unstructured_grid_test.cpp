@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "io/error.hpp"
+#include "support/expect_error.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -103,13 +104,8 @@ TEST(VtkUnstructuredGrid, AFileThatCannotBeCreatedIsNamed) {
   const auto blocked = dir.path() / "Network.0002.vtu";
   std::filesystem::create_directory(blocked);
   UnstructuredGrid grid;
-  try {
-    writeUnstructuredGrid(blocked.string(), grid);
-    FAIL() << "expected an error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::Output);
-    EXPECT_NE(std::string(error.what()).find("Network.0002.vtu"), std::string::npos);
-  }
+  EXPECT_ERROR(writeUnstructuredGrid(blocked.string(), grid), ErrorKind::Output,
+               ::testing::HasSubstr("Network.0002.vtu"));
 }
 
 }  // namespace
