@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
       }
       setup.folder = commandLine.studyFolder;
       setup.writeVtk = commandLine.vtk;
+      setup.writeBudget = commandLine.budget;
       setup.solver = commandLine.solver;
       setup.jobs = commandLine.jobs.value_or(fracflow::app::availableCores());
       setup.realizations = commandLine.realizations;

@@ -95,6 +95,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     } else if (argument == "--vtk") {
       if (line.vtk) repeated();
       line.vtk = true;
+    } else if (argument == "--budget") {
+      if (line.budget) repeated();
+      line.budget = true;
     } else if (argument == "--collect") {
       if (line.collect) repeated();
       line.collect = true;

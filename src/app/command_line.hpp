@@ -13,7 +13,7 @@
 namespace fracflow::app {
 
 inline constexpr std::string_view kUsage =
-    "usage: fracflow [--jobs N] [--realizations A-B|K] [--timings] [--vtk]\n"
+    "usage: fracflow [--jobs N] [--realizations A-B|K] [--timings] [--vtk] [--budget]\n"
     "                [--solver iterative|direct] [--timings-json FILE] [STUDY_DIR]\n"
     "       fracflow --collect [STUDY_DIR]\n"
     "       fracflow --help | --version\n"
@@ -44,6 +44,10 @@ inline constexpr std::string_view kUsage =
     "  --vtk      also write ParaView files for each realization that runs to its end:\n"
     "             Network.NNNN.vtu, Grid.NNNN.vti (grdcp 1), Particles.NNNN.vtu (dfntr\n"
     "             1), and the series Network.pvd, Grid.pvd, Particles.pvd over them\n"
+    "  --budget   also write Budget.NNNN.txt for each realization whose flow phases ran:\n"
+    "             each method's water budget (in, out and their discrepancy, from every\n"
+    "             piece or cell at a fixed head), its connectivity, and the equivalent\n"
+    "             permeability when the face heads are one linear field (docs/model.md)\n"
     "  --solver iterative|direct\n"
     "             how both flow systems are solved: iterative (the default) runs the\n"
     "             model's MINRES and BiCG iterations and gives the same bytes on every\n"
@@ -63,6 +67,7 @@ struct CommandLine {
   bool timings = false;
   std::optional<std::filesystem::path> timingsJson;  // --timings-json FILE
   bool vtk = false;
+  bool budget = false;
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;
   std::optional<int> jobs;                       // nullopt: the cores available
   std::optional<RealizationRange> realizations;  // nullopt: every realization

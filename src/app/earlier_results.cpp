@@ -17,49 +17,76 @@ using io::RealizationFile;
 
 struct ResultFamily {
   RealizationFile file;
-  bool (*written)(const RunOptions&, bool writeVtk);  // whether this run writes the family
+  bool (*written)(const RunOptions&, ExtraFiles);  // whether this run writes the family
 };
 
-bool never(const RunOptions&, bool) { return false; }
+bool never(const RunOptions&, ExtraFiles) { return false; }
 
 // Every family a realization writes; the non-convergence files only when a solve fails, the
-// ParaView files only with --vtk.
-constexpr std::array<ResultFamily, 20> kFamilies = {{
-    {RealizationFile::Fractures, [](const RunOptions& o, bool) { return o.ntwrk == Switch::On; }},
-    {RealizationFile::Segments, [](const RunOptions& o, bool) { return o.ntwrk == Switch::On; }},
+// ParaView files only with --vtk, the budget only with --budget.
+constexpr std::array<ResultFamily, 21> kFamilies = {{
+    {RealizationFile::Fractures,
+     [](const RunOptions& o, ExtraFiles) { return o.ntwrk == Switch::On; }},
+    {RealizationFile::Segments,
+     [](const RunOptions& o, ExtraFiles) { return o.ntwrk == Switch::On; }},
     {RealizationFile::DfnMatrix,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.dfnfl == Switch::On;
+     }},
     {RealizationFile::DfnRhs,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfnfl == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.dfnfl == Switch::On;
+     }},
     {RealizationFile::Backbone,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.bbone == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.bbone == Switch::On;
+     }},
     {RealizationFile::DfnHeads,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.dfndt == Switch::On;
+     }},
     {RealizationFile::FlowData,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfndt == Switch::On; }},
-    {RealizationFile::DfnFlow, [](const RunOptions& o, bool) { return o.dfncp == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.dfndt == Switch::On;
+     }},
+    {RealizationFile::DfnFlow,
+     [](const RunOptions& o, ExtraFiles) { return o.dfncp == Switch::On; }},
     {RealizationFile::LastLocations,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.dfntr == Switch::On;
+     }},
     {RealizationFile::DfnCurve,
-     [](const RunOptions& o, bool) { return o.dfncp == Switch::On && o.dfntr == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.dfncp == Switch::On && o.dfntr == Switch::On;
+     }},
     {RealizationFile::GridMatrix,
-     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.grdcp == Switch::On && o.grdfl == Switch::On;
+     }},
     {RealizationFile::GridRhs,
-     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grdfl == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.grdcp == Switch::On && o.grdfl == Switch::On;
+     }},
     {RealizationFile::GridHeads,
-     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grddt == Switch::On; }},
-    {RealizationFile::GridFlow, [](const RunOptions& o, bool) { return o.grdcp == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.grdcp == Switch::On && o.grddt == Switch::On;
+     }},
+    {RealizationFile::GridFlow,
+     [](const RunOptions& o, ExtraFiles) { return o.grdcp == Switch::On; }},
     {RealizationFile::GridCurve,
-     [](const RunOptions& o, bool) { return o.grdcp == Switch::On && o.grdtr == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles) {
+       return o.grdcp == Switch::On && o.grdtr == Switch::On;
+     }},
     {RealizationFile::NoConDfn, never},
     {RealizationFile::NoConGrid, never},
-    {RealizationFile::NetworkVtk, [](const RunOptions&, bool vtk) { return vtk; }},
+    {RealizationFile::NetworkVtk, [](const RunOptions&, ExtraFiles extra) { return extra.vtk; }},
     {RealizationFile::GridVtk,
-     [](const RunOptions& o, bool vtk) { return vtk && o.grdcp == Switch::On; }},
+     [](const RunOptions& o, ExtraFiles extra) { return extra.vtk && o.grdcp == Switch::On; }},
     {RealizationFile::ParticlesVtk,
-     [](const RunOptions& o, bool vtk) {
-       return vtk && o.dfncp == Switch::On && o.dfntr == Switch::On;
+     [](const RunOptions& o, ExtraFiles extra) {
+       return extra.vtk && o.dfncp == Switch::On && o.dfntr == Switch::On;
      }},
+    {RealizationFile::Budget, [](const RunOptions&, ExtraFiles extra) { return extra.budget; }},
 }};
 
 // The realization number of a result file name of the family, or 0.
@@ -90,7 +117,7 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::optional<std::string> earlierResultsNote(const RunOptions& options, bool writeVtk,
+std::optional<std::string> earlierResultsNote(const RunOptions& options, ExtraFiles extra,
                                               const std::filesystem::path& folder,
                                               const std::optional<RealizationRange>& range) {
   std::vector<std::string> replaced;
@@ -103,7 +130,7 @@ std::optional<std::string> earlierResultsNote(const RunOptions& options, bool wr
     for (const ResultFamily& family : kFamilies) {
       // A ParaView series is written again with the first file of its family.
       if (name == io::seriesFileName(family.file)) {
-        const bool rewritten = anyRealization && family.written(options, writeVtk);
+        const bool rewritten = anyRealization && family.written(options, extra);
         (rewritten ? replaced : staying).push_back(name);
         break;
       }
@@ -112,7 +139,7 @@ std::optional<std::string> earlierResultsNote(const RunOptions& options, bool wr
       const bool inStudy = number <= options.numberruns;
       const bool inRange = !range || (number >= range->first && number <= range->last);
       if (inStudy && !inRange) break;
-      const bool rewritten = inStudy && inRange && family.written(options, writeVtk);
+      const bool rewritten = inStudy && inRange && family.written(options, extra);
       (rewritten ? replaced : staying).push_back(name);
       break;
     }

@@ -13,11 +13,17 @@
 
 namespace fracflow::app {
 
-// The note for folder, one line per kind, or nullopt when it holds no result file; writeVtk:
-// this run writes the ParaView files (--vtk). A run of a range of realizations (one task of a
-// cluster job) leaves out the files of the study's other realizations: they are the other
-// tasks' results.
-std::optional<std::string> earlierResultsNote(const RunOptions& options, bool writeVtk,
+// The files a run writes beyond those its parameter file switches on.
+struct ExtraFiles {
+  bool vtk = false;     // --vtk: the ParaView files
+  bool budget = false;  // --budget: Budget.NNNN.txt
+};
+
+// The note for folder, one line per kind, or nullopt when it holds no result file; extra: what
+// this run writes beyond its switches. A run of a range of realizations (one task of a cluster
+// job) leaves out the files of the study's other realizations: they are the other tasks'
+// results.
+std::optional<std::string> earlierResultsNote(const RunOptions& options, ExtraFiles extra,
                                               const std::filesystem::path& folder,
                                               const std::optional<RealizationRange>& range = {});
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/budget_phase.hpp"
 #include "app/concurrent_grid_flow.hpp"
 #include "app/dfn_phase.hpp"
 #include "app/grid_phase.hpp"
@@ -73,6 +74,7 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
   io::TextStream& console = realization.console;
   RealizationResult result;
   RealizationTables& kept = result.tables;
+  RealizationBudget budget;
 
   // 1. The header.
   printHeader(console, realization.realizationNumber);
@@ -133,6 +135,8 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
       kept.nodeHeadsSolved = true;
       kept.backboneSegments = dfn.backbone.segmentIndex;
     }
+    budget.dfn = budgetNetworkFlow(options, realization, network.segments, network.nodes, *well,
+                                   dfn, budget.kSnow);
 
     // 6. Particles on the backbone.
     std::optional<int> injectionSegments;
@@ -154,7 +158,12 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
 
   // 8. The grid takes the segment list over, whatever the switches.
   SegmentTable gridSegments = std::move(network.segments);
-  if (options.grdcp != Switch::On) return result;
+  if (options.grdcp != Switch::On) {
+    if (setup.writeBudget) {
+      writeBudgetFile(realization.outputTarget(RealizationFile::Budget), options, budget);
+    }
+    return result;
+  }
 
   // 9. Grid flow: mapping, system, BiCG, head file, face flows (or, when it ran beside the
   // DFN part, what it printed and wrote, given out now).
@@ -167,9 +176,13 @@ RealizationResult runRealization(const RunOptions& options, const RealizationSet
                                   realization.outputPath(RealizationFile::NoConGrid), options));
   }
 
-  // 10. The grid flow file.
+  // 10. The grid flow file, and with --budget the budget of both methods.
   grid::writeFlowFile(realization.outputTarget(RealizationFile::GridFlow), grid.faceFlows,
                       grid.cells);
+  budget.grid = budgetGridFlow(options, realization, grid);
+  if (setup.writeBudget) {
+    writeBudgetFile(realization.outputTarget(RealizationFile::Budget), options, budget);
+  }
   realization.lap(Phase::GridFiles);
 
   // 11. Particles on the grid, on the stream as the network walk left it.

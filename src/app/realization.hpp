@@ -75,6 +75,8 @@ struct RealizationSetup {
   bool overlapMethods = false;
   // Set while an earlier realization is unfinished: its files take their names in its turn.
   io::PendingRenames* pendingRenames = nullptr;
+  // Write the water budget, connectivity and equivalent permeability (Budget.NNNN.txt).
+  bool writeBudget = false;
 };
 
 // The working state of a running realization, handed to each phase.

@@ -91,8 +91,8 @@ RunStart startRun(const RunSetup& setup) {
     setup.diagnostics << "fracflow: " << *note << '\n';
   }
   if (const auto note =
-          earlierResultsNote(runOptions, setup.writeVtk, setup.folder.empty() ? "." : setup.folder,
-                             setup.realizations)) {
+          earlierResultsNote(runOptions, {setup.writeVtk, setup.writeBudget},
+                             setup.folder.empty() ? "." : setup.folder, setup.realizations)) {
     console.flushThrough();
     setup.diagnostics << "fracflow: " << *note << '\n';
   }

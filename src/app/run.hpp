@@ -26,6 +26,7 @@ struct RunSetup {
   std::ostream* timingJson = nullptr;    // with --timings-json: its record, a line of JSON
   std::filesystem::path folder{};        // the parameter and network files, and every output
   bool writeVtk = false;                 // --vtk: the ParaView files of each finished realization
+  bool writeBudget = false;  // --budget: Budget.NNNN.txt of each realization whose flows ran
   solvers::SolverChoice solver = solvers::SolverChoice::Iterative;  // --solver: both flows
   int jobs = 1;                                                     // --jobs: realizations at once
   std::optional<RealizationRange> realizations{};  // --realizations: only these (else all)

@@ -83,6 +83,8 @@ std::string_view filePrefix(RealizationFile file) {
       return "Grid.";
     case RealizationFile::ParticlesVtk:
       return "Particles.";
+    case RealizationFile::Budget:
+      return "Budget.";
   }
   return "?";
 }

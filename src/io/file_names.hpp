@@ -37,6 +37,7 @@ enum class RealizationFile {
   NetworkVtk,     // Network.       .vtu   the ParaView files of fracflow --vtk
   GridVtk,        // Grid.          .vti
   ParticlesVtk,   // Particles.     .vtu
+  Budget,         // Budget.               the water budget of fracflow --budget
 };
 
 std::string_view filePrefix(RealizationFile file);

@@ -10,8 +10,8 @@ namespace fracflow::study {
 namespace {
 
 // Every file a realization writes by the table of io/file_names.hpp, the ParaView data sets
-// of fracflow --vtk included.
-constexpr std::array<io::RealizationFile, 20> kResultFiles = {
+// of fracflow --vtk and the budget of fracflow --budget included.
+constexpr std::array<io::RealizationFile, 21> kResultFiles = {
     io::RealizationFile::Fractures, io::RealizationFile::Segments,
     io::RealizationFile::DfnMatrix, io::RealizationFile::DfnRhs,
     io::RealizationFile::NoConDfn,  io::RealizationFile::Backbone,
@@ -22,6 +22,7 @@ constexpr std::array<io::RealizationFile, 20> kResultFiles = {
     io::RealizationFile::GridHeads, io::RealizationFile::GridFlow,
     io::RealizationFile::GridCurve, io::RealizationFile::NetworkVtk,
     io::RealizationFile::GridVtk,   io::RealizationFile::ParticlesVtk,
+    io::RealizationFile::Budget,
 };
 
 bool present(const std::filesystem::path& path) {

@@ -90,7 +90,8 @@ void runSlot(const RunOptions& options, const app::RunSetup& setup, bool keepTab
                                             setup.solver,
                                             setup.temporaries,
                                             slot.overlapMethods,
-                                            slot.ahead ? &slot.renames : nullptr};
+                                            slot.ahead ? &slot.renames : nullptr,
+                                            setup.writeBudget};
     try {
       slot.result = app::runRealization(options, realization);
     } catch (...) {

@@ -32,7 +32,7 @@ TEST(EarlierResults, SaysWhichFilesThisRunWritesAgainAndWhichStay) {
   }
   // Three realizations; grdfl and dfntr off.
   const std::optional<std::string> note = earlierResultsNote(
-      optionsWith({{"numberruns", "3"}, {"dfntr", "2"}, {"grdfl", "2"}}), false, dir.path());
+      optionsWith({{"numberruns", "3"}, {"dfntr", "2"}, {"grdfl", "2"}}), {}, dir.path());
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(*note,
             "result files of an earlier run are in this folder\n"
@@ -68,11 +68,28 @@ TEST(EarlierResults, KnowsTheParaViewFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<std::string> note = earlierResultsNote(
-        optionsWith({{"numberruns", "2"}, {"grdcp", "2"}}), c.writeVtk, dir.path());
+    const std::optional<std::string> note =
+        earlierResultsNote(optionsWith({{"numberruns", "2"}, {"grdcp", "2"}}),
+                           ExtraFiles{c.writeVtk, false}, dir.path());
     ASSERT_TRUE(note.has_value());
     EXPECT_EQ(*note, c.note);
   }
+}
+
+TEST(EarlierResults, KnowsTheBudgetFiles) {
+  TempDir dir;
+  for (const char* name : {"Budget.0001.txt", "Budget.0003.txt", "Budget.txt"}) {
+    writeFile(dir.path() / name, "");
+  }
+  const RunOptions options = optionsWith({{"numberruns", "2"}});
+  EXPECT_EQ(*earlierResultsNote(options, {}, dir.path()),
+            "result files of an earlier run are in this folder\n"
+            "  left as they are, not results of this run: 2 files (Budget.0001.txt, "
+            "Budget.0003.txt)");
+  EXPECT_EQ(*earlierResultsNote(options, ExtraFiles{false, true}, dir.path()),
+            "result files of an earlier run are in this folder\n"
+            "  replaced when their realization writes them: 1 file (Budget.0001.txt)\n"
+            "  left as they are, not results of this run: 1 file (Budget.0003.txt)");
 }
 
 TEST(EarlierResults, ListsAFewNamesOfALongList) {
@@ -80,7 +97,7 @@ TEST(EarlierResults, ListsAFewNamesOfALongList) {
   for (int k = 1; k <= 9; ++k)
     writeFile(dir.path() / ("DFN_flow.000" + std::to_string(k) + ".txt"), "");
   const std::optional<std::string> note =
-      earlierResultsNote(optionsWith({{"numberruns", "0"}}), false, dir.path());
+      earlierResultsNote(optionsWith({{"numberruns", "0"}}), {}, dir.path());
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(*note,
             "result files of an earlier run are in this folder\n"
@@ -95,8 +112,8 @@ TEST(EarlierResults, ARangeLeavesOutTheOtherRealizationsOfTheStudy) {
     writeFile(dir.path() / name, "");
   }
   // Realizations 2-3 of 4: 0001 belongs to another part of the study, 0005 to none.
-  const std::optional<std::string> note = earlierResultsNote(
-      optionsWith({{"numberruns", "4"}}), false, dir.path(), RealizationRange{2, 3});
+  const std::optional<std::string> note = earlierResultsNote(optionsWith({{"numberruns", "4"}}), {},
+                                                             dir.path(), RealizationRange{2, 3});
   ASSERT_TRUE(note.has_value());
   EXPECT_EQ(*note,
             "result files of an earlier run are in this folder\n"
@@ -107,8 +124,8 @@ TEST(EarlierResults, ARangeLeavesOutTheOtherRealizationsOfTheStudy) {
 TEST(EarlierResults, NothingForAFolderWithoutResults) {
   TempDir dir;
   writeFile(dir.path() / "Network_data.0001.txt", "");
-  EXPECT_FALSE(earlierResultsNote(optionsWith({}), false, dir.path()).has_value());
-  EXPECT_FALSE(earlierResultsNote(optionsWith({}), false, dir.path() / "missing").has_value());
+  EXPECT_FALSE(earlierResultsNote(optionsWith({}), {}, dir.path()).has_value());
+  EXPECT_FALSE(earlierResultsNote(optionsWith({}), {}, dir.path() / "missing").has_value());
 }
 
 TEST(EarlierResults, ASecondRunInTheSameFolderNotesTheFirstRunsFilesOnly) {
