@@ -291,40 +291,50 @@ def _yes_no(values: dict[str, str], name: str) -> str:
     return {"1": "yes", "0": "no"}.get(values.get(name, ""), "")
 
 
-def _budget_findings(run: Run, budgets: dict[int, dict[str, str]]) -> str:
-    """What the budget files show, in words: how well each method's true budget closes, and
-    how much of it the DFN's face-flow rule leaves out."""
+def _budget_findings(budgets: dict[int, dict[str, str]]) -> str:
+    """What the budget files show, in words: how well each method's true budget closes, how
+    much of it each method's face flows miss, and where a method loses water."""
     said = []
-    tol = run.parameters.tol
+    why = {"dfn": "they sum only the backbone segments with an end on a face, leave the corner "
+                  "segments out and net each face as a whole (water that enters and leaves "
+                  "through one face cancels)",
+           "grid": "they net each face as a whole and leave some corner exchanges out"}
     for method in METHODS:
         label = figures.LABELS[method]
-        found = [(k, _value(v, f"{method}_discrepancy_percent")) for k, v in budgets.items()
-                 if f"{method}_in" in v]
-        found = [(k, d) for k, d in found if math.isfinite(d)]
-        if not found:
+        found = [(k, v) for k, v in budgets.items() if f"{method}_in" in v]
+        closes = [(k, _value(v, f"{method}_discrepancy_percent")) for k, v in found]
+        closes = [(k, d) for k, d in closes if math.isfinite(d)]
+        if not closes:
             continue
-        worst_k, worst = max(found, key=lambda f: abs(f[1]))
+        worst_k, worst = max(closes, key=lambda f: abs(f[1]))
         said.append(f"The true budget of the {_e(label)} (every piece or cell that exchanges "
                     f"water with a fixed head) closes to {_fmt(abs(worst), 3)} % or better "
                     f"(largest |discrepancy| in realization {worst_k}).")
-        if method == "dfn":
-            shares = []
-            for v in budgets.values():
-                total_in, rule_in = _value(v, "dfn_in"), _value(v, "dfn_face_rule_in")
-                if total_in > 0 and math.isfinite(rule_in):
-                    shares.append(100 * (total_in - rule_in) / total_in)
-            if shares:
-                said.append(
-                    "The DFN's face flows count only the backbone segments with an end on a "
-                    "face (corner segments left out); against the true inflow they leave out "
-                    f"{_fmt(min(shares), 3)} % to {_fmt(max(shares), 3)} % (median "
-                    f"{_fmt(float(np.median(shares)), 3)} %), which is why the face flows' own "
-                    "balance below need not close while the true budget does.")
-        leaks = [k for k, d in found if abs(d) > max(1e-3, 1e4 * tol)]
+        shares = []
+        for _, v in found:
+            total_in, rule_in = _value(v, f"{method}_in"), _value(v, f"{method}_face_rule_in")
+            if total_in > 0 and math.isfinite(rule_in):
+                shares.append(100 * (total_in - rule_in) / total_in)
+        if shares:
+            low, high = _fmt(min(shares), 3), _fmt(max(shares), 3)
+            spread = (f"{low} %" if low == high else
+                      f"{low} % to {high} % (median {_fmt(float(np.median(shares)), 3)} %)")
+            said.append(f"Against it, the {_e(label)}'s face flows miss {spread} of the "
+                        f"inflow: {why[method]}.")
+        leaks = []
+        for k, v in found:
+            gap = abs(_value(v, f"{method}_in") - _value(v, f"{method}_out"))
+            allowed = _value(v, f"{method}_in_minus_out_allowed")
+            if math.isfinite(allowed) and gap > allowed + 1e-9 * _value(v, f"{method}_in"):
+                leaks.append(k)
         if leaks:
             said.append(f"In realization{'s' if len(leaks) > 1 else ''} "
-                        f"{_ranges(sorted(leaks))} the {_e(label)} loses water inside the "
-                        "domain: more than the solver tolerance explains.")
+                        f"{_ranges(sorted(leaks))} the {_e(label)} gains or loses water inside "
+                        "the domain: more than the solver's tolerance explains.")
+    if said:
+        said.append("So the face flows' own balance (below) can close while they understate "
+                    "the flow through the domain, and fail to close while the true budget "
+                    "does.")
     return "<p>" + " ".join(said) + "</p>" if said else ""
 
 
@@ -402,7 +412,7 @@ def _section_budget(run: Run) -> str:
         "in − out mixes what that rule leaves out with any water the solution itself fails to "
         "conserve, and only the true budget tells the two apart.</p>")
     if budgets:
-        explain = _budget_findings(run, budgets) + explain
+        explain = _budget_findings(budgets) + explain
         missing = [k for k in numbers if k not in budgets]
         if missing:
             explain += (f"<p>No budget file for realization{'s' if len(missing) > 1 else ''} "

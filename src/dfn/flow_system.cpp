@@ -62,6 +62,22 @@ RowMatches matchSegmentsToRows(const SegmentTable& segments, const NodeIndex& in
   return result;
 }
 
+// The one boundary node a far end (ex, ey) joins, among the nodes whose window holds it
+// (ascending): the first boundary node at exactly its position, else the first boundary node
+// held; -1 when none is. Boundary end points are not merged, so a face point where k pieces
+// end is k boundary nodes with one head; joining each would count the piece k times.
+int fixedHeadNode(const std::vector<int>& farNodes, const std::vector<Node>& nodes,
+                  int boundaryNodes, double ex, double ey) {
+  int first = -1;
+  for (const int p : farNodes) {
+    if (p >= boundaryNodes) break;
+    const Node& node = nodes[static_cast<std::size_t>(p)];
+    if (node.x == ex && node.y == ey) return p;
+    if (first < 0) first = p;
+  }
+  return first;
+}
+
 }  // namespace
 
 solvers::LinearSystem assembleFlowSystem(const SegmentTable& segments, const NodeTable& nodes,
@@ -91,12 +107,13 @@ solvers::LinearSystem assembleFlowSystem(const SegmentTable& segments, const Nod
       const RowMatch match = rows.matches[k];
       const Segment& segment = segments[static_cast<std::size_t>(match.segment)];
       const double cond = conductance(segment);
-      if (match.atEnd1) {
-        index.nodesWhoseWidenedWindowHolds(segment.x2, segment.y2, kFarEnd2Offset, farNodes);
-      } else {
-        index.nodesWhoseWidenedWindowHolds(segment.x1, segment.y1, kFarEnd1Offset, farNodes);
-      }
+      const double ex = match.atEnd1 ? segment.x2 : segment.x1;
+      const double ey = match.atEnd1 ? segment.y2 : segment.y1;
+      index.nodesWhoseWidenedWindowHolds(ex, ey, match.atEnd1 ? kFarEnd2Offset : kFarEnd1Offset,
+                                         farNodes);
+      const int fixedHead = fixedHeadNode(farNodes, nodes.nodes, boundaryNodes, ex, ey);
       for (const int p : farNodes) {
+        if (p < boundaryNodes && p != fixedHead) continue;
         // A segment that comes back to the row's own node carries no water: it adds nothing
         // (adding and taking off its conductance would not always give the diagonal back).
         if (p == r + boundaryNodes) continue;

@@ -20,10 +20,12 @@ inline double conductance(const Segment& segment) {
 // preferred), every node p at the far end of s other than r itself: a boundary p moves
 // cond · head(p) to b, an internal p adds cond to the off-diagonal entry (segments in
 // parallel add, in segment order); each adds -cond to the diagonal, so every row of a node
-// that reaches no fixed head sums to zero. A segment whose far end is the row's own node adds
-// nothing. The entries, the right-hand side and the order of their updates are those of a
-// scan over all segments and nodes, so the result is the same bit for bit. Row and column r
-// belong to internal node r.
+// that reaches no fixed head sums to zero. Of the boundary nodes at the far end only one
+// counts (the first at the far end's own position, else the first held): however many
+// pieces end at one point of a face, each joins the fixed head there once. A segment whose far end
+// is the row's own node adds nothing. The entries, the right-hand side and the order of their
+// updates are those of a scan over all segments and nodes, so the result is the same bit for bit.
+// Row and column r belong to internal node r.
 solvers::LinearSystem assembleFlowSystem(const SegmentTable& segments, const NodeTable& nodes,
                                          const WellNodes& well);
 

@@ -52,10 +52,23 @@ inline DenseSystem assemble(const SegmentTable& segments, const NodeTable& table
       } else {
         continue;
       }
+      // The far end joins one boundary node at most: the first at its own position, else
+      // the first whose window holds it.
+      int fixedHead = -1;
+      for (int p = B - 1; p >= 0; --p) {
+        const Node& far = nodes[static_cast<std::size_t>(p)];
+        if (!network::inWidenedWindow(fx, fy, far.x, far.y, d)) continue;
+        const bool own = far.x == fx && far.y == fy;
+        const bool ownTaken = fixedHead >= 0 &&
+                              nodes[static_cast<std::size_t>(fixedHead)].x == fx &&
+                              nodes[static_cast<std::size_t>(fixedHead)].y == fy;
+        if (own || !ownTaken) fixedHead = p;
+      }
       for (int p = 0; p < T; ++p) {
         const Node& far = nodes[static_cast<std::size_t>(p)];
         if (!network::inWidenedWindow(fx, fy, far.x, far.y, d)) continue;
         if (p == q) continue;  // a segment back to the row's own node carries nothing
+        if (p < B && p != fixedHead) continue;
         if (p < B) {
           sys.b[static_cast<std::size_t>(r)] -= cond * far.head;
           sys.A.at(r, r) -= cond;

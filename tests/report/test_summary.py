@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import run_report
+from conftest import run_report, stage
 
 REQUIRED = ("realization,method,top_flow,right_flow,bottom_flow,left_flow,global_flow,"
             "arrivals_top,arrivals_right,arrivals_bottom,arrivals_left,arrivals_total")
@@ -78,6 +78,7 @@ BUDGET = """dfn_in = 0.125
 dfn_out = 0.12500000000000003
 dfn_in_minus_out = -2.7755575615628914e-17
 dfn_discrepancy_percent = -2.220446049250313e-14
+dfn_in_minus_out_allowed = 1e-12
 dfn_face_rule_in = 0.1
 dfn_face_rule_out = 0.11
 dfn_clusters = 3
@@ -114,7 +115,7 @@ def test_summary_budget_columns_come_last_and_stay_empty_without_budget(study, r
 
 
 def test_summary_budget_columns_from_the_budget_file(tmp_path, fracflow, report_program):
-    from conftest import stage, run_fracflow
+    from conftest import run_fracflow
     folder = stage("rand_iso_sparse", tmp_path / "study")
     assert run_fracflow(fracflow, folder) == 0
     (folder / "Budget.0001.txt").write_text(BUDGET)
@@ -137,4 +138,52 @@ def test_summary_budget_columns_from_the_budget_file(tmp_path, fracflow, report_
     assert "top-bottom" in page                     # the grid's false connection
     assert "No budget file for realization 2" in page
     # 20 % of the true inflow is not in the DFN's face flows
-    assert "leave out 20 % to 20 %" in page
+    assert "DFN's face flows miss 20 % of the inflow" in page
+
+
+def test_summary_budget_columns_from_fracflow_budget(tmp_path, fracflow, report_program):
+    import subprocess
+    usage = subprocess.run([str(fracflow), "--help"], stdout=subprocess.PIPE, text=True).stdout
+    if "--budget" not in usage:
+        pytest.skip("this fracflow has no --budget")
+    folder = stage("rand_iso_sparse", tmp_path / "study")
+    done = subprocess.run([str(fracflow), "--budget", str(folder)], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, timeout=600)
+    assert done.returncode == 0, done.stderr
+    assert run_report(report_program, folder).returncode == 0
+    _, rows = read_summary(folder)
+    assert len(rows) == 4
+    for row in rows:
+        k, method = int(row["realization"]), row["method"]
+        written = dict(line.split(" = ", 1) for line in
+                       (folder / f"Budget.{k:04d}.txt").read_text().splitlines())
+        for column, name in (("budget_in", "_in"), ("budget_out", "_out"),
+                             ("budget_discrepancy_percent", "_discrepancy_percent"),
+                             ("spans_left_right", "_spans_left_right"),
+                             ("spans_top_bottom", "_spans_top_bottom"), ("k_eq", "_k_eq")):
+            assert row[column] == written.get(method + name, ""), (k, method, column)
+        assert row["k_snow"] == written.get("k_snow", "")
+        # the true budget closes within what the solver's tolerance explains
+        gap = abs(float(row["budget_in"]) - float(row["budget_out"]))
+        assert gap <= float(written[method + "_in_minus_out_allowed"]) + 1e-9 * float(
+            row["budget_in"])
+    page = (folder / "report" / "index.html").read_text()
+    assert "Connectivity and equivalent permeability" in page
+    assert "run <code>fracflow --budget</code>" not in page
+
+
+def test_the_page_names_a_realization_whose_budget_does_not_close(tmp_path, fracflow,
+                                                                    report_program):
+    from conftest import run_fracflow
+    folder = stage("rand_iso_sparse", tmp_path / "study")
+    assert run_fracflow(fracflow, folder) == 0
+    # a planted leak: the grid loses 5 % of its inflow where the tolerance explains 1e-12
+    leaking = BUDGET.replace("grid_out = 0.2\n", "grid_out = 0.19\n").replace(
+        "grid_discrepancy_percent = 0\n",
+        "grid_discrepancy_percent = 5.128205128205128\ngrid_in_minus_out_allowed = 1e-12\n")
+    (folder / "Budget.0002.txt").write_text(leaking)
+    (folder / "Budget.0001.txt").write_text(BUDGET)
+    assert run_report(report_program, folder).returncode == 0
+    page = (folder / "report" / "index.html").read_text()
+    assert "In realization 2 the grid" in page and "gains or loses water" in page
+    assert "In realization 1 " not in page

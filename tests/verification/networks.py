@@ -67,6 +67,9 @@ def run_and_compare(folder: Path, population: dict, seed: int, *options: str,
     p = study.write_parameters(folder, {**population, **X_GRADIENT, **values})
     study.fracgen(folder, seed)
     read = study.read_network(folder)
+    # fracflow reads the first meet_fracs lines: make it read every piece, as the reference does
+    p = study.write_parameters(folder, {**population, **X_GRADIENT, **values,
+                                        "meet_fracs": max(len(read), 1)})
     study.fracflow(folder, *options)
     faces = reference.Faces.of(p)
     kept = reference.remove_tiny_pieces(read, faces.domainL)

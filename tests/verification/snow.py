@@ -53,7 +53,8 @@ def grid_face_flows(cellx: int, celly: int, heads: dict[str, float]) -> dict[str
     neighbours along a fracture are joined by 0.01 perm / (cell size) (the harmonic mean of two
     equal face values is that value), the outermost ring of cells holds the face heads at the
     cell centres (top and bottom rows with the corners, then the side columns), and the face
-    flows are the flows into those cells."""
+    flows are the flows into those cells; "xQ", "yQ": the sums of centre x (y) times the flow
+    into each of those cells."""
     import scipy.sparse as sp
     from scipy.sparse.linalg import spsolve
 
@@ -90,11 +91,20 @@ def grid_face_flows(cellx: int, celly: int, heads: dict[str, float]) -> dict[str
     free = ~is_fixed
     head[free] = spsolve(lap[free][:, free].tocsc(), -(lap[free][:, is_fixed] @ fixed[is_fixed]))
     inflow = -(lap @ head)          # what each cell takes in from its neighbours
-    out = {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0}
+    out = {"top": 0.0, "right": 0.0, "bottom": 0.0, "left": 0.0, "xQ": 0.0, "yQ": 0.0}
     for (i, j), k in number.items():
         if not is_fixed[k]:
             continue
         face = ("top" if j == celly - 1 else "right" if i == cellx - 1 else
                 "bottom" if j == 0 else "left")
         out[face] += inflow[k]
+        # the sum of position x flow leaving there, over the fixed-head cells at their centres
+        out["xQ"] += (i + 0.5) * dx * inflow[k]
+        out["yQ"] += (j + 0.5) * dy * inflow[k]
     return out
+
+
+def grid_k_eq(flows: dict[str, float], gx: float, gy: float) -> float:
+    """k_eq = -(<q> . g) / (0.01 |g|^2) of the grid's channels, with area <q> the sum of
+    centre x flow over the fixed-head cells (grid_face_flows)."""
+    return -(flows["xQ"] * gx + flows["yQ"] * gy) / (L * W) / (0.01 * (gx * gx + gy * gy))

@@ -30,7 +30,7 @@ assert len(LINES) == 66
 DEFAULTS: dict[str, object] = {
     "domainL": 100.0, "domainW": 100.0, "cellx": 50, "celly": 50,
     "scellx": 1, "ecellx": 1, "scelly": 1, "ecelly": 51,
-    "totalparticles": 0, "bcsize": 100, "bcstep": 1000, "numberruns": 1, "meet_fracs": 100000,
+    "totalparticles": 0, "bcsize": 100, "bcstep": 1000, "numberruns": 1, "meet_fracs": 1000,
     "fracDen": 0.0,
     "prob1": 1.0, "minFracL1": 10.0, "alpha1": 1e9, "kappa1": 0.0, "thetaMean1": 0.0,
     "perMean1": 0.0, "perDev1": 0.0,

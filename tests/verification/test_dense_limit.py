@@ -15,6 +15,7 @@ import study
 DENSITIES = (6, 15, 30)       # n l^2, l = 10, in a 40 x 40 domain (figures: larger, more seeds)
 
 
+@pytest.mark.dense
 def test_ratio_rises_toward_one(tmp_path):
     budget = study.supports_budget()
     ratios = []

@@ -10,9 +10,11 @@ import pytest
 import networks
 import study
 
-STICKS = [(4, 1), (8, 3), (15, 3), (30, 4), (30, 6)]   # n l^2, fracgen seed (30: 4 and 6 hold
-                                                    # two pieces joining one pair of nodes)
-TWO_SETS = [(0.6, 2), (0.9, 1)]                     # fracDen, seed
+DENSE = pytest.mark.dense
+# n l^2, fracgen seed (30: seeds 4 and 6 hold two pieces joining one pair of nodes)
+STICKS = [(4, 1), (8, 3), pytest.param(15, 3, marks=DENSE), pytest.param(30, 4, marks=DENSE),
+          pytest.param(30, 6, marks=DENSE)]
+TWO_SETS = [(0.6, 2), pytest.param(0.9, 1, marks=DENSE)]     # fracDen, seed
 
 
 def _check(c: networks.Comparison) -> None:
@@ -22,7 +24,9 @@ def _check(c: networks.Comparison) -> None:
         f"global flow: program {c.program}, exact {c.exact}")
     if c.budget is not None:
         b = c.budget
-        assert abs(b["dfn_in"] - b["dfn_out"]) <= c.tolerance_bound() + 1e-15
+        # what the solver's tolerance explains, and the rounding of summing the exchanges
+        gap = abs(b["dfn_in"] - b["dfn_out"])
+        assert gap <= c.tolerance_bound() + 1e-12 * b["dfn_in"], (gap, c.tolerance_bound())
         exact_in, exact_out = c.solution.budget()
         assert b["dfn_in"] == pytest.approx(exact_in, rel=1e-6)
         assert b["dfn_out"] == pytest.approx(exact_out, rel=1e-6)

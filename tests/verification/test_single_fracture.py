@@ -27,10 +27,10 @@ DOMAIN = {"domainL": 100.0, "domainW": 50.0, "cellx": 50, "celly": 25}
 DX = DOMAIN["domainL"] / DOMAIN["cellx"]
 
 
-def _run(tmp_path, piece, **values):
+def _run(tmp_path, piece, *options, **values):
     study.write_parameters(tmp_path, {**DOMAIN, **values})
     study.write_network(tmp_path, [piece])
-    study.fracflow(tmp_path)
+    study.fracflow(tmp_path, *options)
     return tmp_path
 
 
@@ -51,12 +51,23 @@ def test_dfn_flow_is_darcy_through_one_piece(tmp_path, piece):
 
 
 def test_grid_flow_of_an_aligned_fracture(tmp_path):
-    folder = _run(tmp_path, (0.0, 25.0, 100.0, 25.0, PERM), grdcp=1)
+    budget = study.supports_budget()
+    folder = _run(tmp_path, (0.0, 25.0, 100.0, 25.0, PERM), grdcp=1,
+                  *(["--budget"] if budget else []))
     expected = 0.01 * PERM * DH / (DOMAIN["domainL"] - DX)
     flows = study.read_face_flows(folder, "grid")
     assert flows["right"] == pytest.approx(expected, abs=1e-9)
     assert flows["left"] == pytest.approx(-expected, abs=1e-9)
     assert flows["top"] == flows["bottom"] == 0.0
+    if budget:
+        # Both methods' k_eq along x is perm domainL / area = perm / domainW: the grid's flow is
+        # cellx / (cellx - 1) times the network's, and its lever arm, from the centre of the
+        # left column to that of the right one, is domainL - cellSizeX.
+        b = study.read_budget(folder)
+        assert b["dfn_in"] == pytest.approx(0.01 * PERM * DH / DOMAIN["domainL"], rel=1e-12)
+        assert b["grid_in"] == pytest.approx(expected, rel=1e-12)
+        for name in ("dfn_k_eq", "grid_k_eq", "k_snow"):
+            assert b[name] == pytest.approx(PERM / DOMAIN["domainW"], rel=1e-12), name
 
 
 def test_travel_time_of_both_walks(tmp_path):

@@ -45,5 +45,6 @@ def test_dfn_is_snow(tmp_path, name, h0, gx, gy):
         assert (b["gradient_x"], b["gradient_y"]) == pytest.approx((gx, gy), rel=1e-12)
         assert b["k_snow"] == pytest.approx(snow.k_snow(gx, gy), rel=1e-12)
         assert b["dfn_k_eq"] == pytest.approx(snow.k_snow(gx, gy), rel=1e-9)
+        assert b["grid_k_eq"] == pytest.approx(snow.grid_k_eq(expected, gx, gy), rel=1e-9)
         assert b["dfn_discrepancy_percent"] == pytest.approx(0, abs=1e-7)
         assert b["grid_discrepancy_percent"] == pytest.approx(0, abs=1e-7)
