@@ -96,15 +96,12 @@ TEST_F(NetworkPhaseRun, SkipsARealizationWhoseNetworkFileIsMalformed) {
 
 TEST_F(NetworkPhaseRun, ReadsAShortFileWholeAndNotesTheLinesOfALongOneNotRead) {
   // meet_fracs above the 30 lines of the file, as fracgen advises for the largest file of a
-  // study: the file is read whole, with no note about its lines. (The one note is the DFN
-  // budget's: the segment from (70, 90) to the right face ends where another segment ends, and
-  // the flow system couples it to both boundary nodes there, so its row counts it twice.)
+  // study: the file is read whole, with no note at all (the segment from (70, 90) to the right
+  // face ends where another segment ends; each joins the fixed head there once, so the DFN
+  // budget closes and says nothing).
   testing::stageCase("edge_tiny", dir_, {{"meet_fracs", "40"}});
   const testing::RunResult shortFile = run();
-  EXPECT_EQ(shortFile.err,
-            "fracflow: realization 1: the DFN water budget does not close: in 0.0502402, out "
-            "0.0439361 (discrepancy 13.3878 %), where the solver's tolerance allows |in - out| up "
-            "to 6.79743e-010; its flow system gains or loses water\n");
+  EXPECT_EQ(shortFile.err, "");
   EXPECT_EQ(networkLines(shortFile.out),
             networkLines(slurp(testing::caseFolder("edge_tiny") / "expected" / "stdout.txt")));
   // Below it: the last lines are not read, which the user is told.
