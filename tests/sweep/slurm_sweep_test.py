@@ -37,7 +37,9 @@ def compare(fracflow, array, scratch):
             if item.name == "Data_and_OutputOptions.txt" or item.name.startswith("Network_data."):
                 shutil.copy(item, plain / item.name)
         with open(plain / "console.txt", "wb") as console:
-            subprocess.run([fracflow, "--jobs", "1"], cwd=plain, stdout=console, timeout=300)
+            # The sweep's tasks write the budget files: the plain run too.
+            subprocess.run([fracflow, "--jobs", "1", "--budget"], cwd=plain, stdout=console,
+                           timeout=300)
         mine = files_of(plain)
         theirs = {f for f in files_of(point) if not f.startswith("report/")}
         if mine != theirs:
