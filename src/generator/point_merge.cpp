@@ -8,35 +8,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "generator/disjoint_sets.hpp"
+
 namespace fracflow::generator {
 namespace {
-
-class DisjointSets {
- public:
-  explicit DisjointSets(std::size_t n) : parent_(n) {
-    for (std::size_t i = 0; i < n; ++i) parent_[i] = static_cast<int>(i);
-  }
-  int find(int i) {
-    while (parent_[static_cast<std::size_t>(i)] != i) {
-      int& p = parent_[static_cast<std::size_t>(i)];
-      p = parent_[static_cast<std::size_t>(p)];
-      i = p;
-    }
-    return i;
-  }
-  // The smaller root index stays the root, so the result does not depend on the order of
-  // the unions.
-  void unite(int a, int b) {
-    a = find(a);
-    b = find(b);
-    if (a == b) return;
-    if (b < a) std::swap(a, b);
-    parent_[static_cast<std::size_t>(b)] = a;
-  }
-
- private:
-  std::vector<int> parent_;
-};
 
 bool onFace(const Point& p, const MergeBox& box) {
   return p.x == 0.0 || p.x == box.domainL || p.y == 0.0 || p.y == box.domainW;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "generator/disjoint_sets.hpp"
 #include "generator/domain_clip.hpp"
 #include "generator/point_merge.hpp"
 #include "io/check.hpp"
@@ -155,29 +156,6 @@ std::optional<SnapTarget> findSnapTarget(const std::vector<Edge>& edges, const E
   return std::nullopt;
 }
 
-class UnionFind {
- public:
-  explicit UnionFind(std::size_t n) : parent_(n) {
-    for (std::size_t i = 0; i < n; ++i) parent_[i] = static_cast<int>(i);
-  }
-  int find(int i) {
-    while (parent_[static_cast<std::size_t>(i)] != i) {
-      int& p = parent_[static_cast<std::size_t>(i)];
-      p = parent_[static_cast<std::size_t>(p)];
-      i = p;
-    }
-    return i;
-  }
-  void unite(int a, int b) {
-    a = find(a);
-    b = find(b);
-    if (a != b) parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
-  }
-
- private:
-  std::vector<int> parent_;
-};
-
 // The pairs (i < j) of ends of different traces within the tolerance of each other.
 std::vector<std::pair<int, int>> nearEndPairs(std::vector<Edge>& edges,
                                               const std::vector<End>& ends, double tolerance) {
@@ -216,7 +194,7 @@ std::vector<std::pair<int, int>> nearEndPairs(std::vector<Edge>& edges,
 // end of the group that may not move (on a face, cut by the window), else the first snapped
 // onto a trace, else the first.
 void joinNearEnds(std::vector<Edge>& edges, std::vector<End>& ends, double tolerance) {
-  UnionFind groups(ends.size());
+  DisjointSets groups(ends.size());
   for (const auto& [i, j] : nearEndPairs(edges, ends, tolerance)) groups.unite(i, j);
   auto rank = [&](const End& end) { return !end.free ? 0 : end.onEdge >= 0 ? 1 : 2; };
   std::vector<int> anchor(ends.size(), -1);
