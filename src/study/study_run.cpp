@@ -1,5 +1,5 @@
-// The study's scheduler: which realizations run, when each is committed, and the one place
-// where the text of every realization reaches standard output and standard error.
+// The study's scheduler: which realizations run, when each is committed, and where the text of
+// every realization reaches standard output and standard error while it runs.
 #include "study/study_run.hpp"
 
 #include <algorithm>
@@ -282,6 +282,7 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
   slot.renames.carryOut(setup_.temporaries);
   if (slot.error) std::rethrow_exception(slot.error);
   const app::RealizationResult& result = slot.result;
+  // Its text is handed on already: the commit writes none of it again.
   CommittedRealization committed{recordOf(slot.number, result), slot.console, slot.diagnostics,
                                  slot.console.size(), slot.diagnostics.size()};
   if (setup_.writeVtk && result.end == app::RealizationEnd::Completed) {
@@ -289,7 +290,7 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
         app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, setup_.temporaries);
   }
   if (setup_.wantsTimings()) {
-    clearProgress();
+    clearProgress();  // for the timing report, when it goes to the terminal
     committed.timing = app::timingRecord(slot.number, slot.timings, {result.minres, result.bicg});
   }
   commit_.add(committed);
