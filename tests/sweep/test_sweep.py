@@ -145,6 +145,16 @@ def test_a_rerun_runs_nothing_that_is_done(small_sweep, programs):
     assert (sweep_file.parent / "sweep.csv").read_bytes() == before
 
 
+def test_the_page_drawn_on_one_process_or_two_is_the_same(small_sweep, programs):
+    sweep_file, _ = small_sweep
+    page = sweep_file.parent / "index.html"
+    run_sweep(programs, sweep_file, "--report-only", "--jobs", "2")
+    two = page.read_bytes()
+    result = run_sweep(programs, sweep_file, "--report-only", "--jobs", "1")
+    assert result.returncode == 0, result.stderr
+    assert page.read_bytes() == two
+
+
 _LOGGING_FRACFLOW = """#!/bin/bash
 # fracflow, with a line per task of a point that starts and ends in {log}.
 for last; do :; done
