@@ -33,11 +33,11 @@ VtkTables vtkTablesOf(const RealizationTables& tables) {
 
 }  // namespace
 
-void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
-                         const RealizationResult& result, const RunOptions& options,
-                         VtkSeries& series, io::TemporaryFiles* temporaries) {
-  writeVtkFiles(folder, realizationNumber, vtkTablesOf(result.tables),
-                grid::GridGeometry::fromOptions(options), series, temporaries);
+VtkDataSets writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
+                                const RealizationResult& result, const RunOptions& options,
+                                io::TemporaryFiles* temporaries) {
+  return writeVtkDataSets(folder, realizationNumber, vtkTablesOf(result.tables),
+                          grid::GridGeometry::fromOptions(options), temporaries);
 }
 
 void printBanner(io::TextStream& console) {
@@ -99,16 +99,6 @@ RunStart startRun(const RunSetup& setup) {
 
   if (setup.temporaries != nullptr) setup.temporaries->planRealizations(range.first, range.last);
   return RunStart{std::move(runOptions), kExitSuccess, range};
-}
-
-void writeTimings(const RunSetup& setup, const TimingRecord& record) {
-  if (setup.timingReport != nullptr) {
-    io::TextStream report(*setup.timingReport);
-    writeTimingReport(report, record);
-    report.flush();
-    setup.timingReport->flush();
-  }
-  if (setup.timingJson != nullptr) writeTimingJson(*setup.timingJson, record);
 }
 
 }  // namespace fracflow::app

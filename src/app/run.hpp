@@ -7,7 +7,6 @@
 #include <optional>
 #include <ostream>
 
-#include "app/phase_timings.hpp"
 #include "app/realization.hpp"
 #include "app/realization_range.hpp"
 #include "app/vtk_files.hpp"
@@ -38,9 +37,6 @@ struct RunSetup {
   bool wantsTimings() const { return timingReport != nullptr || timingJson != nullptr; }
 };
 
-// The timing record of a realization to the report (text) and the JSON lines the run writes.
-void writeTimings(const RunSetup& setup, const TimingRecord& record);
-
 // A run once its parameter file is read: its options and the realizations to run, or the exit
 // status it ends with before any realization (options empty).
 struct RunStart {
@@ -55,11 +51,11 @@ struct RunStart {
 // held and a range beyond numberruns raise an Input error.
 RunStart startRun(const RunSetup& setup);
 
-// With --vtk: the ParaView files of a realization that ran to its end (its result holds its
-// tables), added to the series of the run.
-void writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
-                         const RealizationResult& result, const RunOptions& options,
-                         VtkSeries& series, io::TemporaryFiles* temporaries);
+// With --vtk: the ParaView data sets of a realization that ran to its end (its result holds
+// its tables); which ones were written.
+VtkDataSets writeRealizationVtk(const std::filesystem::path& folder, int realizationNumber,
+                                const RealizationResult& result, const RunOptions& options,
+                                io::TemporaryFiles* temporaries);
 
 void printBanner(io::TextStream& console);
 

@@ -155,47 +155,52 @@ vtk::UnstructuredGrid particleDataSet(const std::vector<transport::ParticleStop>
   return grid;
 }
 
+void addToSeries(VtkSeries& series, int realizationNumber, const VtkDataSets& dataSets) {
+  if (dataSets.network) series.network.push_back(realizationNumber);
+  if (dataSets.grid) series.grid.push_back(realizationNumber);
+  if (dataSets.particles) series.particles.push_back(realizationNumber);
+}
+
 void writeVtkSeriesFiles(const std::filesystem::path& folder, const VtkSeries& series,
-                         io::TemporaryFiles* temporaries) {
-  if (!series.network.empty()) {
+                         const VtkDataSets& which, io::TemporaryFiles* temporaries) {
+  if (which.network && !series.network.empty()) {
     writeSeries(folder, io::RealizationFile::NetworkVtk, series.network, temporaries);
   }
-  if (!series.grid.empty()) {
+  if (which.grid && !series.grid.empty()) {
     writeSeries(folder, io::RealizationFile::GridVtk, series.grid, temporaries);
   }
-  if (!series.particles.empty()) {
+  if (which.particles && !series.particles.empty()) {
     writeSeries(folder, io::RealizationFile::ParticlesVtk, series.particles, temporaries);
   }
 }
 
-void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
-                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
-                   io::TemporaryFiles* temporaries) {
+VtkDataSets writeVtkDataSets(const std::filesystem::path& folder, int realizationNumber,
+                             const VtkTables& tables, const grid::GridGeometry& grid,
+                             io::TemporaryFiles* temporaries) {
   using io::RealizationFile;
   const auto path = [&](RealizationFile family) {
     return io::OutputTarget((folder / io::realizationFileName(family, realizationNumber)).string(),
                             temporaries);
   };
+  VtkDataSets written;
   if (tables.segments != nullptr && tables.nodes != nullptr) {
     const std::vector<int> noBackbone;
     vtk::writeUnstructuredGrid(
         path(RealizationFile::NetworkVtk),
         networkDataSet(*tables.segments, *tables.nodes, tables.nodeHeadsSolved,
                        tables.backboneSegments ? *tables.backboneSegments : noBackbone));
-    series.network.push_back(realizationNumber);
-    writeSeries(folder, RealizationFile::NetworkVtk, series.network, temporaries);
+    written.network = true;
   }
   if (tables.cells != nullptr) {
     vtk::writeImageData(path(RealizationFile::GridVtk), gridDataSet(*tables.cells, grid));
-    series.grid.push_back(realizationNumber);
-    writeSeries(folder, RealizationFile::GridVtk, series.grid, temporaries);
+    written.grid = true;
   }
   if (tables.networkParticles != nullptr) {
     vtk::writeUnstructuredGrid(path(RealizationFile::ParticlesVtk),
                                particleDataSet(*tables.networkParticles));
-    series.particles.push_back(realizationNumber);
-    writeSeries(folder, RealizationFile::ParticlesVtk, series.particles, temporaries);
+    written.particles = true;
   }
+  return written;
 }
 
 }  // namespace fracflow::app

@@ -1,6 +1,6 @@
 // The ParaView files of fracflow --vtk: the tables of a finished realization as VTK data sets
 // (Network.NNNN.vtu, Grid.NNNN.vti, Particles.NNNN.vtu), and the series files Network.pvd,
-// Grid.pvd and Particles.pvd over the realizations written so far.
+// Grid.pvd and Particles.pvd over the realizations of a study that wrote them.
 #pragma once
 
 #include <filesystem>
@@ -42,6 +42,18 @@ struct VtkSeries {
   std::vector<int> particles;
 };
 
+// Which data sets of a realization are written (or, for series, which series to write).
+struct VtkDataSets {
+  bool network = false;
+  bool grid = false;
+  bool particles = false;
+
+  bool any() const { return network || grid || particles; }
+};
+
+// Adds realizationNumber to the series of each data set it has.
+void addToSeries(VtkSeries& series, int realizationNumber, const VtkDataSets& dataSets);
+
 // What a finished realization hands the ParaView writer; a null table was not computed.
 struct VtkTables {
   const SegmentTable* segments = nullptr;
@@ -52,18 +64,16 @@ struct VtkTables {
   const std::vector<transport::ParticleStop>* networkParticles = nullptr;
 };
 
-// Rewrites the series files of folder from series, each series that holds a realization (a
-// run writes no file for an empty one): for fracflow --collect, which gathers them over the
-// tasks of an array that each wrote the series of their own realizations.
+// Writes the series files of folder that which names from series, each series that holds a
+// realization (a run writes no file for an empty one).
 void writeVtkSeriesFiles(const std::filesystem::path& folder, const VtkSeries& series,
-                         io::TemporaryFiles* temporaries = nullptr);
+                         const VtkDataSets& which, io::TemporaryFiles* temporaries = nullptr);
 
-// Writes the data sets of realizationNumber that tables hold into folder, adds the
-// realization to their series and rewrites those series files, so each stays valid after
-// every realization. Output errors name the file. Each file is written under its temporary
-// name, entered in temporaries when given.
-void writeVtkFiles(const std::filesystem::path& folder, int realizationNumber,
-                   const VtkTables& tables, const grid::GridGeometry& grid, VtkSeries& series,
-                   io::TemporaryFiles* temporaries = nullptr);
+// Writes the data sets of realizationNumber that tables hold into folder and says which they
+// are. Output errors name the file. Each file is written under its temporary name, entered in
+// temporaries when given.
+VtkDataSets writeVtkDataSets(const std::filesystem::path& folder, int realizationNumber,
+                             const VtkTables& tables, const grid::GridGeometry& grid,
+                             io::TemporaryFiles* temporaries = nullptr);
 
 }  // namespace fracflow::app

@@ -1,6 +1,6 @@
 // Ending a run on SIGINT or SIGTERM: a thread of its own waits for the two signals (blocked in
 // every thread, so no signal handler and no process-wide state), removes the run's temporary
-// files and folders, says on standard error how far the run got and ends the process at once
+// files, says on standard error how far the run got and ends the process at once
 // with the shell's status for the signal (130, 143).
 #pragma once
 

@@ -1,4 +1,4 @@
-// The registry of temporary files and folders, and the run's progress.
+// The registry of temporary files, and the run's progress.
 #include "io/temporary_files.hpp"
 
 #include <algorithm>
@@ -24,27 +24,13 @@ std::ofstream TemporaryFiles::createFile(const std::filesystem::path& path) {
   return std::ofstream(path, std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
-bool TemporaryFiles::createFolder(const std::filesystem::path& folder, std::error_code& error) {
-  std::unique_lock lock(mutex_);
-  waitIfStopped(lock);
-  if (!std::filesystem::create_directory(folder, error)) {
-    if (!error) error = std::make_error_code(std::errc::file_exists);
-    return false;
-  }
-  folders_.insert(folder);
-  return true;
-}
-
 std::error_code TemporaryFiles::commit(const std::filesystem::path& from,
                                        const std::filesystem::path& to) {
   std::unique_lock lock(mutex_);
   waitIfStopped(lock);
   std::error_code error;
   std::filesystem::rename(from, to, error);
-  if (!error) {
-    files_.erase(from);
-    folders_.erase(from);
-  }
+  if (!error) files_.erase(from);
   return error;
 }
 
@@ -52,11 +38,7 @@ void TemporaryFiles::discard(const std::filesystem::path& path) {
   std::unique_lock lock(mutex_);
   waitIfStopped(lock);
   std::error_code ignored;
-  if (folders_.erase(path) > 0) {
-    std::filesystem::remove_all(path, ignored);
-  } else if (files_.erase(path) > 0) {
-    std::filesystem::remove(path, ignored);
-  }
+  if (files_.erase(path) > 0) std::filesystem::remove(path, ignored);
 }
 
 void TemporaryFiles::planRealizations(int first, int last) {
@@ -79,9 +61,7 @@ RunProgress TemporaryFiles::stopAndRemoveAll() {
   stopped_ = true;
   std::error_code ignored;
   for (const std::filesystem::path& file : files_) std::filesystem::remove(file, ignored);
-  for (const std::filesystem::path& folder : folders_) std::filesystem::remove_all(folder, ignored);
   files_.clear();
-  folders_.clear();
   return progress_;
 }
 

@@ -1,7 +1,7 @@
-// The files and folders a run is writing under temporary names, and the realizations it has
-// completed: what an interrupted run removes and reports. One object per run, shared by all its
-// threads; a registered file or folder is created, renamed into place or removed only under its
-// lock, so whoever takes the lock for good (the interruption) finds no step half done.
+// The files a run is writing under temporary names, and the realizations it has completed:
+// what an interrupted run removes and reports. One object per run, shared by all its threads; a
+// registered file is created, renamed into place or removed only under its lock, so whoever takes
+// the lock for good (the interruption) finds no step half done.
 #pragma once
 
 #include <condition_variable>
@@ -34,15 +34,11 @@ class TemporaryFiles {
   // Registers path and creates (or empties) the file there for binary writing; the stream
   // tells whether that worked.
   std::ofstream createFile(const std::filesystem::path& path);
-  // Creates folder (its parent must exist) and registers it; false with error when it cannot
-  // be created or exists already (it is then not registered: another run's folder is never
-  // taken over). Everything written inside goes with it.
-  bool createFolder(const std::filesystem::path& folder, std::error_code& error);
   // Renames from to to (replacing a file of that name) and unregisters from. On failure
   // from stays registered and the error says why.
   std::error_code commit(const std::filesystem::path& from, const std::filesystem::path& to);
-  // Removes the registered file or folder (a folder with what it holds) and unregisters it; a
-  // path that is not registered is left alone.
+  // Removes the registered file and unregisters it; a path that is not registered is left
+  // alone.
   void discard(const std::filesystem::path& path);
 
   // The realizations the run is to run, then each one as it completes (its files in place).
@@ -62,7 +58,6 @@ class TemporaryFiles {
   std::condition_variable never_;
   bool stopped_ = false;
   std::set<std::filesystem::path> files_;
-  std::set<std::filesystem::path> folders_;
   RunProgress progress_;
 };
 

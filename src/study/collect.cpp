@@ -24,6 +24,7 @@
 #include "study/part_record.hpp"
 #include "study/run_record.hpp"
 #include "study/side_folder.hpp"
+#include "study/study_commit.hpp"
 #include "study/study_end.hpp"
 #include "study/whole_file.hpp"
 
@@ -144,15 +145,6 @@ void adviseRerun(const std::vector<int>& numbers, std::ostream& diagnostics) {
                  " then collect again\n";
 }
 
-std::string bannerText() {
-  std::ostringstream text;
-  {
-    io::TextStream console(text);
-    app::printBanner(console);
-  }
-  return text.str();
-}
-
 // Moves the result files of realizations first ... last out of folder into a fresh side
 // folder, with the console section of each that has a record; returns the side folder, or
 // nothing when no such realization left anything.
@@ -200,50 +192,53 @@ std::optional<fs::path> setAside(const fs::path& folder, int first, int last,
   return side;
 }
 
-// The ParaView series of a study whose tasks ran with --vtk (a series file is there): each task
-// wrote them over its own realizations, a sequential run over every realization it ran to its
-// end. A series file that no such realization belongs in goes to the side folder, when there is
-// one: only a realization after the early end wrote it.
-void gatherVtkSeries(const fs::path& folder, int lastReached,
-                     const std::vector<std::optional<PartRecord>>& records,
-                     const std::optional<fs::path>& side) {
-  struct Kind {
-    io::RealizationFile dataSet;
-    std::vector<int> app::VtkSeries::*realizations;
-  };
-  constexpr Kind kKinds[] = {
-      {io::RealizationFile::NetworkVtk, &app::VtkSeries::network},
-      {io::RealizationFile::GridVtk, &app::VtkSeries::grid},
-      {io::RealizationFile::ParticlesVtk, &app::VtkSeries::particles},
-  };
+// The ParaView data sets and series files of a study, by kind.
+struct VtkKind {
+  io::RealizationFile dataSet;
+  bool app::VtkDataSets::*has;
+  std::vector<int> app::VtkSeries::*realizations;
+};
+constexpr VtkKind kVtkKinds[] = {
+    {io::RealizationFile::NetworkVtk, &app::VtkDataSets::network, &app::VtkSeries::network},
+    {io::RealizationFile::GridVtk, &app::VtkDataSets::grid, &app::VtkSeries::grid},
+    {io::RealizationFile::ParticlesVtk, &app::VtkDataSets::particles, &app::VtkSeries::particles},
+};
+
+// Whether the tasks ran with --vtk: a series file is there.
+bool hasVtkSeries(const fs::path& folder) {
   std::error_code error;
-  bool written = false;
-  for (const Kind& kind : kKinds) {
-    written = written || fs::exists(folder / io::seriesFileName(kind.dataSet), error);
+  for (const VtkKind& kind : kVtkKinds) {
+    if (fs::exists(folder / io::seriesFileName(kind.dataSet), error)) return true;
   }
-  if (!written) return;
-  app::VtkSeries series;
-  for (int number = 1; number <= lastReached; ++number) {
-    if (records[static_cast<std::size_t>(number) - 1]->end != app::RealizationEnd::Completed) {
-      continue;
-    }
-    for (const Kind& kind : kKinds) {
-      const std::string dataSet = io::realizationFileName(kind.dataSet, number);
-      if (fs::exists(folder / dataSet, error)) (series.*kind.realizations).push_back(number);
-    }
+  return false;
+}
+
+// The data sets of the realization in folder.
+app::VtkDataSets vtkDataSetsOf(const fs::path& folder, int number) {
+  app::VtkDataSets dataSets;
+  std::error_code error;
+  for (const VtkKind& kind : kVtkKinds) {
+    dataSets.*kind.has = fs::exists(folder / io::realizationFileName(kind.dataSet, number), error);
   }
-  for (const Kind& kind : kKinds) {
+  return dataSets;
+}
+
+// Each task wrote the ParaView series over its own realizations, a sequential run over every
+// realization it ran to its end. A series file that no such realization belongs in goes to
+// the side folder: only a realization after the early end wrote it.
+void setSeriesAside(const fs::path& folder, const app::VtkSeries& series, const fs::path& side) {
+  std::error_code error;
+  for (const VtkKind& kind : kVtkKinds) {
     const std::string seriesFile = io::seriesFileName(kind.dataSet);
     const fs::path file = folder / seriesFile;
-    if ((series.*kind.realizations).empty() && side && fs::exists(file, error)) {
-      fs::rename(file, *side / seriesFile, error);
+    if ((series.*kind.realizations).empty() && fs::exists(file, error)) {
+      fs::rename(file, side / seriesFile, error);
       if (error) {
-        throw Error(ErrorKind::Output, file.string() + ": cannot move it to " + side->string() +
+        throw Error(ErrorKind::Output, file.string() + ": cannot move it to " + side.string() +
                                            " (" + error.message() + ")");
       }
     }
   }
-  app::writeVtkSeriesFiles(folder, series);
 }
 
 // The part records of realizations 1 ... runs (nullopt where there is none or it cannot be
@@ -299,32 +294,42 @@ void explainRefusal(const CollectPlan& plan, const PartRecords& read, const fs::
   diagnostics << "fracflow: nothing collected; the study folder is unchanged\n";
 }
 
-// Leaves the folder as the sequential run of the plan does: console.txt, the notes and the end
-// line on diagnostics, later realizations' files set aside, the ParaView series, and the part
-// records removed, in that order.
-void assemble(const fs::path& studyFolder, const fs::path& folder, const CollectPlan& plan,
-              const std::vector<std::optional<PartRecord>>& records, std::ostream& diagnostics) {
+// Leaves the folder as the sequential run of the plan does: console.txt, the notes, later
+// realizations' files set aside, the ParaView series, the end line and the part records
+// removed, in that order. Returns the exit status of the sequential run.
+int assemble(const fs::path& studyFolder, const fs::path& folder, const CollectPlan& plan,
+             const std::vector<std::optional<PartRecord>>& records, std::ostream& diagnostics) {
   const int runs = static_cast<int>(records.size());
   const fs::path consoleFile = folder / kConsoleFileName;
-  std::string console = bannerText();
+  std::ostringstream consoleText;
+  io::TextStream console(consoleText);
+  app::printBanner(console);
+  // The tasks wrote the result files and the run records; the ParaView series are the study's.
+  StudyCommit commit({console, diagnostics, studyFolder});
+  const bool vtk = hasVtkSeries(folder);
   for (int number = 1; number <= plan.lastReached; ++number) {
     const PartRecord& record = *records[static_cast<std::size_t>(number) - 1];
-    console += record.console;
-    diagnostics << record.diagnostics;
+    CommittedRealization realization{
+        {number, record.end, record.reason, record.file}, record.console, record.diagnostics};
+    if (vtk && record.end == app::RealizationEnd::Completed) {
+      realization.vtk = vtkDataSetsOf(folder, number);
+    }
+    commit.add(realization);
   }
-  writeWholeFile(consoleFile, console);
-  if (const std::optional<std::string> line = plan.end.endLine(studyFolder)) diagnostics << *line;
+  console.flush();
+  writeWholeFile(consoleFile, consoleText.str());
   std::optional<fs::path> side;
   if (plan.end.ended() && plan.lastReached < runs) {
     side = setAside(folder, plan.lastReached + 1, runs, records);
-    if (side) {
-      diagnostics << "fracflow: realization " << plan.lastReached
-                  << " ended the run: the files of the later realizations, which the array ran"
-                     " anyway, are in "
-                  << side->string() << '\n';
-    }
+    if (side && vtk) setSeriesAside(folder, commit.series(), *side);
   }
-  gatherVtkSeries(folder, plan.lastReached, records, side);
+  const int status = commit.finish();
+  if (side) {
+    diagnostics << "fracflow: realization " << plan.lastReached
+                << " ended the run: the files of the later realizations, which the array ran"
+                   " anyway, are in "
+                << side->string() << '\n';
+  }
   std::error_code error;
   fs::remove_all(partsFolder(folder), error);
   if (error) {
@@ -339,6 +344,7 @@ void assemble(const fs::path& studyFolder, const fs::path& folder, const Collect
     diagnostics << "fracflow: the study has no realization (numberruns " << runs
                 << "): " << consoleFile.string() << " holds the banner\n";
   }
+  return status;
 }
 
 }  // namespace
@@ -366,8 +372,7 @@ int collectStudy(const fs::path& studyFolder, std::ostream& diagnostics) {
     explainRefusal(plan, read, folder, diagnostics);
     return kExitNotCollected;
   }
-  assemble(studyFolder, folder, plan, read.records, diagnostics);
-  return plan.end.exitStatus();
+  return assemble(studyFolder, folder, plan, read.records, diagnostics);
 }
 
 }  // namespace fracflow::study

@@ -147,6 +147,7 @@ std::string resultOptions(const app::RunSetup& setup) {
   std::string words = "--solver ";
   words += setup.solver == solvers::SolverChoice::Direct ? "direct" : "iterative";
   if (setup.writeVtk) words += " --vtk";
+  if (setup.writeBudget) words += " --budget";
   return words;
 }
 

@@ -42,7 +42,8 @@ struct PartRecord {
 std::string parameterDigest(std::string_view parameterFileText);
 
 // The command-line options of setup that change what a realization leaves, as words
-// ("--solver iterative", "--solver direct --vtk"): tasks of one study must agree on them.
+// ("--solver iterative", "--solver direct --vtk --budget"; an option that is not set is left
+// out): tasks of one study must agree on them.
 std::string resultOptions(const app::RunSetup& setup);
 
 // The record as text:

@@ -28,7 +28,7 @@
 #include "study/part_record.hpp"
 #include "study/progress_line.hpp"
 #include "study/run_record.hpp"
-#include "study/study_end.hpp"
+#include "study/study_commit.hpp"
 
 namespace fracflow::study {
 namespace {
@@ -124,6 +124,23 @@ RealizationRecord recordOf(int number, const app::RealizationResult& result) {
   return record;
 }
 
+// The commit of the running study: its console and notes as they come, every file in the
+// study folder, the records of each realization (with --realizations, the part records too).
+CommitSetup commitSetup(const app::RunSetup& setup) {
+  CommitSetup commit{setup.console, setup.diagnostics, setup.folder};
+  commit.timingReport = setup.timingReport;
+  commit.timingJson = setup.timingJson;
+  commit.writeRunRecords = true;
+  if (setup.realizations) {
+    const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
+    commit.parts = PartRecordStamp{
+        parameterDigest(io::readInputFile(parameterFile).text.value_or("")), resultOptions(setup)};
+  }
+  commit.seriesAfterEach = true;
+  commit.temporaries = setup.temporaries;
+  return commit;
+}
+
 class StudyRun {
  public:
   StudyRun(const app::RunSetup& setup, const RunOptions& options, app::RealizationRange range)
@@ -134,11 +151,8 @@ class StudyRun {
         keepTables_(setup.writeVtk),
         next_(range.first),
         head_(range.first),
+        commit_(commitSetup(setup)),
         start_(Clock::now()) {
-    if (setup.realizations) {
-      const std::string parameterFile = (setup.folder / options::kParameterFileName).string();
-      parameterDigest_ = parameterDigest(io::readInputFile(parameterFile).text.value_or(""));
-    }
     clearRunRecords(folderOrDot(), range.first, range.last);
   }
   StudyRun(const StudyRun&) = delete;
@@ -161,7 +175,6 @@ class StudyRun {
   bool finished(const Slot& slot);
   void handOn(Slot& slot);
   app::RealizationEnd commit(Slot& slot);
-  void writeEndLine();
   void drawProgress();
   void clearProgress();
   fs::path folderOrDot() const { return setup_.folder.empty() ? fs::path(".") : setup_.folder; }
@@ -178,9 +191,7 @@ class StudyRun {
   FinishSignal signal_;
   long seenFinished_ = 0;
   std::map<int, std::unique_ptr<Slot>> slots_;  // started, not committed
-  app::VtkSeries vtkSeries_;
-  StudyEnd end_;                 // the ends of the realizations committed so far
-  std::string parameterDigest_;  // of the parameter file, for the part records of a range
+  StudyCommit commit_;                          // the realizations committed so far
   Clock::time_point start_;
   std::string progressShown_;  // the progress line on the terminal, empty when none
 };
@@ -215,8 +226,7 @@ int StudyRun::run() {
     drawProgress();
   }
   clearProgress();
-  writeEndLine();
-  return end_.exitStatus();
+  return commit_.finish();
 }
 
 bool StudyRun::finished(const Slot& slot) {
@@ -272,46 +282,18 @@ app::RealizationEnd StudyRun::commit(Slot& slot) {
   slot.renames.carryOut(setup_.temporaries);
   if (slot.error) std::rethrow_exception(slot.error);
   const app::RealizationResult& result = slot.result;
-
-  // Realization slot.number is committed here, in realization order: its console text is
-  // slot.console, its diagnostics slot.diagnostics, how it ended result.end (and
-  // result.runEnd).
-
+  CommittedRealization committed{recordOf(slot.number, result), slot.console, slot.diagnostics,
+                                 slot.console.size(), slot.diagnostics.size()};
   if (setup_.writeVtk && result.end == app::RealizationEnd::Completed) {
-    app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, vtkSeries_,
-                             setup_.temporaries);
+    committed.vtk =
+        app::writeRealizationVtk(folderOrDot(), slot.number, result, options_, setup_.temporaries);
   }
   if (setup_.wantsTimings()) {
-    // After the console lines of the realization, when both go to one terminal.
     clearProgress();
-    setup_.console.flushThrough();
-    app::writeTimings(setup_,
-                      app::timingRecord(slot.number, slot.timings, {result.minres, result.bicg}));
+    committed.timing = app::timingRecord(slot.number, slot.timings, {result.minres, result.bicg});
   }
-  const RealizationRecord record = recordOf(slot.number, result);
-  if (setup_.realizations) {
-    // A run of part of the study leaves the record of each realization for --collect, once
-    // its files are in place.
-    writePartRecord(folderOrDot(),
-                    {slot.number, result.end, parameterDigest_, resultOptions(setup_), slot.console,
-                     slot.diagnostics, record.reason, record.file},
-                    setup_.temporaries);
-  }
-  writeRunRecord(folderOrDot(), record, setup_.temporaries);
-  end_.add(record);
-  if (result.end != app::RealizationEnd::RunEnded && setup_.temporaries != nullptr) {
-    setup_.temporaries->realizationCompleted(slot.number);
-  }
+  commit_.add(committed);
   return result.end;
-}
-
-// One line at the end of a run that did not complete, after everything else: why.
-void StudyRun::writeEndLine() {
-  const std::optional<std::string> line = end_.endLine(setup_.folder);
-  if (!line) return;
-  setup_.console.flushThrough();
-  setup_.diagnostics << *line;
-  setup_.diagnostics.flush();
 }
 
 void StudyRun::drawProgress() {

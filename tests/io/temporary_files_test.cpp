@@ -29,19 +29,10 @@ TEST(TemporaryFiles, RemovesWhatIsStillRegisteredAndKeepsWhatWasRenamed) {
   temporaries.discard(d / ".ag.0001.txt.part");
   EXPECT_FALSE(std::filesystem::exists(d / ".ag.0001.txt.part"));
 
-  // A staging folder goes with everything in it, registered or not; a folder that exists
-  // already is not taken over, and what is not registered is never removed.
-  std::error_code error;
-  std::filesystem::create_directory(d / ".stage");
-  EXPECT_FALSE(temporaries.createFolder(d / ".stage", error));
-  EXPECT_EQ(error, std::errc::file_exists);
-  temporaries.discard(d / ".stage");
+  // What is not registered is never removed.
   fracflow::testing::writeFile(d / "Network_data.0001.txt", "0 50 100 50 1\n");
   temporaries.discard(d / "Network_data.0001.txt");
   EXPECT_TRUE(std::filesystem::exists(d / "Network_data.0001.txt"));
-  ASSERT_TRUE(temporaries.createFolder(d / ".stage" / "0002", error)) << error.message();
-  fracflow::testing::writeFile(d / ".stage" / "0002" / "Grd_flow.0002.txt", "staged\n");
-  std::ofstream inside = temporaries.createFile(d / ".stage" / "0002" / ".a.0002.txt.part");
 
   // A rename that fails leaves the file registered.
   EXPECT_TRUE(temporaries.commit(d / ".missing.part", d / "missing"));
@@ -55,8 +46,6 @@ TEST(TemporaryFiles, RemovesWhatIsStillRegisteredAndKeepsWhatWasRenamed) {
   EXPECT_EQ(progress.completed, (std::vector<int>{1, 2}));
   EXPECT_EQ(fracflow::testing::readFile(d / "a.0001.txt"), "a\n");
   EXPECT_FALSE(std::filesystem::exists(d / ".b.0001.txt.part"));
-  EXPECT_FALSE(std::filesystem::exists(d / ".stage" / "0002"));
-  EXPECT_TRUE(std::filesystem::exists(d / ".stage"));  // only the folder registered goes
 }
 
 TEST(InterruptWatch, TheMessageSaysWhichRealizationsCompleted) {

@@ -286,6 +286,7 @@ TEST(Collect, RealizationsRunsCollectIntoTheSequentialRun) {
       // them over the study's, and sets aside one only later realizations wrote.
       {"ParaView files, a skipped realization last", stageThree, {"1", "3", "2"}, 1, {"--vtk"}},
       {"ParaView files, an early end", stageEarlyEnd, {"1-2", "3-4"}, 1, {"--vtk"}},
+      {"budget files, a skipped realization", stageThree, {"2", "1", "3"}, 1, {"--budget"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,23 +316,51 @@ TEST(Collect, RealizationsRunsCollectIntoTheSequentialRun) {
 }
 
 TEST(Collect, RefusesTasksRunWithOtherOptions) {
-  // Task 3 ran with the direct solver, the others with the default: its results are not those
-  // of the study's run, so nothing is collected and the task to rerun is named.
-  TempDir array;
-  stageThree(array.path(), false);
-  runFracflow(array.path(), {"--realizations", "1"});
-  runFracflow(array.path(), {"--realizations", "3", "--solver", "direct"});
-  runFracflow(array.path(), {"--realizations", "2"});
-  const auto before = contentsOf(array.path());
-  const RunResult collect = runFracflow(array.path(), {"--collect"});
-  EXPECT_EQ(collect.exitStatus, kExitNotCollected);
-  EXPECT_EQ(collect.err,
-            "fracflow: realization 3 ran with --solver direct, the others with --solver "
-            "iterative: the tasks of one study must run with the same options\n"
-            "fracflow: rerun realization 3 (array task 3 of fracflow-array.sbatch with BLOCK=1; "
-            "task (N-1)/BLOCK+1 runs realization N), then collect again\n"
-            "fracflow: nothing collected; the study folder is unchanged\n");
-  EXPECT_EQ(contentsOf(array.path()), before);
+  // Task 3 ran with an option that changes what a realization leaves, the others without: its
+  // results are not those of the study's run, so nothing is collected and the task to rerun is
+  // named.
+  struct Case {
+    std::vector<std::string> third;  // the options of task 3
+    std::vector<std::string> others;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--solver", "direct"},
+       {},
+       "fracflow: realization 3 ran with --solver direct, the others with --solver "
+       "iterative: the tasks of one study must run with the same options\n"},
+      // Budget.NNNN.txt of realization 3 only.
+      {{"--budget"},
+       {},
+       "fracflow: realization 3 ran with --solver iterative --budget, the others with --solver "
+       "iterative: the tasks of one study must run with the same options\n"},
+      {{},
+       {"--vtk", "--budget"},
+       "fracflow: realization 3 ran with --solver iterative, the others with --solver "
+       "iterative --vtk --budget: the tasks of one study must run with the same options\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempDir array;
+    stageThree(array.path(), false);
+    const auto task = [&](const std::string& number, const std::vector<std::string>& options) {
+      std::vector<std::string> args = {"--realizations", number};
+      args.insert(args.end(), options.begin(), options.end());
+      runFracflow(array.path(), args);
+    };
+    task("1", c.others);
+    task("3", c.third);
+    task("2", c.others);
+    const auto before = contentsOf(array.path());
+    const RunResult collect = runFracflow(array.path(), {"--collect"});
+    EXPECT_EQ(collect.exitStatus, kExitNotCollected);
+    EXPECT_EQ(collect.err,
+              c.message +
+                  "fracflow: rerun realization 3 (array task 3 of fracflow-array.sbatch with "
+                  "BLOCK=1; task (N-1)/BLOCK+1 runs realization N), then collect again\n"
+                  "fracflow: nothing collected; the study folder is unchanged\n");
+    EXPECT_EQ(contentsOf(array.path()), before);
+  }
 }
 
 }  // namespace
