@@ -50,7 +50,7 @@ void createOutputFolder(const GeneratorSettings& settings) {
 
 void reportNetworkFile(io::TextStream& console, const std::string& name, int count,
                        std::string_view what, const std::vector<Piece>& pieces,
-                       const NetworkLaw& law) {
+                       const NetworkLaw& law, std::size_t doubled) {
   std::size_t tiny = 0;
   for (const Piece& piece : pieces) {
     if (segmentLength(piece.segment) <= kTinyFraction * law.domainL) ++tiny;
@@ -60,6 +60,10 @@ void reportNetworkFile(io::TextStream& console, const std::string& name, int cou
   if (tiny > 0) {
     console.write(", ", tiny, tiny == 1 ? " tiny piece" : " tiny pieces",
                   " (at most 1e-5 domainL)");
+  }
+  if (doubled > 0) {
+    console.write(", ", doubled, doubled == 1 ? " piece" : " pieces",
+                  " of two fractures through the same two points written once");
   }
   console.line();
   console.flushThrough();
@@ -101,7 +105,8 @@ void runGenerator(const GeneratorSettings& settings, io::TextStream& console,
     if (temporaries != nullptr) temporaries->realizationCompleted(k);
     if (progress) progress("");
 
-    reportNetworkFile(console, name, network.fractureCount, "fractures", network.pieces, law);
+    reportNetworkFile(console, name, network.fractureCount, "fractures", network.pieces, law,
+                      network.doubledPieces);
     if (k == 1 || network.pieces.size() > largest) {
       largest = network.pieces.size();
       largestFile = name;

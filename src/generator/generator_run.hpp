@@ -25,10 +25,11 @@ std::string outputPath(const GeneratorSettings& settings, const std::string& nam
 void createOutputFolder(const GeneratorSettings& settings);
 
 // The console line of a written network file: its fractures (or traces, as what names them)
-// and pieces, the segment density and how many pieces the simulator takes as tiny.
+// and pieces, the segment density, how many pieces the simulator takes as tiny and how many
+// pieces two fractures shared (doubled, written once).
 void reportNetworkFile(io::TextStream& console, const std::string& name, int count,
                        std::string_view what, const std::vector<Piece>& pieces,
-                       const NetworkLaw& law);
+                       const NetworkLaw& law, std::size_t doubled);
 
 // The closing lines: the largest piece count and whether meet_fracs reads every piece.
 void reportMeetFracs(io::TextStream& console, std::size_t largest, const std::string& largestFile,

@@ -10,6 +10,7 @@
 
 #include "generator/crossing_search.hpp"
 #include "generator/domain_clip.hpp"
+#include "generator/doubled_pieces.hpp"
 #include "generator/fracture_draw.hpp"
 #include "generator/point_merge.hpp"
 #include "generator/random_source.hpp"
@@ -169,6 +170,7 @@ GeneratedNetwork generateNetwork(const NetworkLaw& law, std::uint64_t seed, int 
   report(progress,
          "splitting " + std::to_string(fractures.size()) + " fractures at their crossings");
   network.pieces = splitFractures(fractures, perms, law, &network.crossingCount);
+  network.doubledPieces = joinDoubledPieces(network.pieces);
 
   for (std::size_t i = 0; i < network.pieces.size(); ++i) {
     if (i == 0 || network.pieces[i].fracture != network.pieces[i - 1].fracture) {

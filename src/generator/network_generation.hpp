@@ -37,6 +37,7 @@ struct GeneratedNetwork {
   double inDomainLength = 0.0;    // their total length inside the domain
   double lastContribution = 0.0;  // the inside length of the last of them
   std::size_t crossingCount = 0;
+  std::size_t doubledPieces = 0;  // pieces folded into an earlier one with the same ends
 };
 
 // Called with short progress texts ("drawing", "crossings", ...); may be empty.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "generator/doubled_pieces.hpp"
 #include "generator/fracture_draw.hpp"
 #include "generator/generator_run.hpp"
 #include "generator/network_file.hpp"
@@ -196,15 +197,17 @@ void runTraceMap(const GeneratorSettings& settings, io::TextStream& console,
     return;
   }
   if (temporaries != nullptr) temporaries->planRealizations(1, options.numberruns);
-  std::vector<Piece> pieces = network.pieces;
+  std::vector<Piece> pieces;
   for (int k = 1; k <= options.numberruns; ++k) {
     const std::string name = outputPath(settings, io::realizationFileName("Network_data.", k));
     const std::vector<double> perms = tracePerms(settings, map, law, k);
+    pieces = network.pieces;
     for (Piece& piece : pieces) piece.perm = perms[static_cast<std::size_t>(piece.fracture)];
+    const std::size_t doubled = joinDoubledPieces(pieces);
     writeNetworkFile({name, temporaries}, pieces);
     if (temporaries != nullptr) temporaries->realizationCompleted(k);
     reportNetworkFile(console, name, static_cast<int>(network.tracesInWindow), "traces", pieces,
-                      domain);
+                      domain, doubled);
   }
   const int meetFracs = newParameters
                             ? std::max(options.meet_fracs, static_cast<int>(pieces.size()))

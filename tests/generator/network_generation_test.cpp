@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "generator/doubled_pieces.hpp"
 #include "generator/generator_fixtures.hpp"
 #include "generator/network_file.hpp"
 #include "io/error.hpp"
@@ -133,6 +135,8 @@ TEST(GenerateNetwork, PiecesAreWhatTheSimulatorNeeds) {
       const GeneratedNetwork net = generateNetwork(law, 5, k);
       ASSERT_GT(net.pieces.size(), 50u);
       EXPECT_GE(net.pieces.size(), static_cast<std::size_t>(net.fractureCount));
+      std::size_t gaps = 0;
+      std::map<int, double> lowestPerm;  // per fracture: its own, which sharing only raises
       for (std::size_t i = 0; i < net.pieces.size(); ++i) {
         const Piece& p = net.pieces[i];
         for (const Point& q : {p.segment.a, p.segment.b}) {
@@ -142,12 +146,30 @@ TEST(GenerateNetwork, PiecesAreWhatTheSimulatorNeeds) {
         ASSERT_TRUE(std::isfinite(p.perm) && p.perm > 0.0);
         // No piece shorter than the merge distance (the simulator stops at 1e-9 domainL).
         EXPECT_GT(segmentLength(p.segment), law.mergeDistance);
-        // The pieces of a fracture follow each other along it, with one permeability.
-        if (i > 0 && net.pieces[i - 1].fracture == p.fracture) {
-          EXPECT_TRUE(samePoint(net.pieces[i - 1].segment.b, p.segment.a));
-          EXPECT_EQ(net.pieces[i - 1].perm, p.perm);
+        // The pieces of a fracture follow each other along it, except where a piece it
+        // shared with an earlier fracture was written with that one.
+        if (i > 0 && net.pieces[i - 1].fracture == p.fracture &&
+            !samePoint(net.pieces[i - 1].segment.b, p.segment.a)) {
+          ++gaps;
+          EXPECT_TRUE(std::any_of(net.pieces.begin(), net.pieces.begin() + i, [&](const Piece& q) {
+            return q.fracture != p.fracture &&
+                   ((samePoint(q.segment.a, net.pieces[i - 1].segment.b) &&
+                     samePoint(q.segment.b, p.segment.a)) ||
+                    (samePoint(q.segment.b, net.pieces[i - 1].segment.b) &&
+                     samePoint(q.segment.a, p.segment.a)));
+          })) << i;
         }
+        // One permeability along a fracture, but for pieces that took a shared one's too.
+        double& own = lowestPerm.try_emplace(p.fracture, p.perm).first->second;
+        own = std::min(own, p.perm);
       }
+      EXPECT_LE(gaps, net.doubledPieces);
+      std::size_t raised = 0;
+      for (const Piece& p : net.pieces) raised += p.perm > lowestPerm[p.fracture] ? 1 : 0;
+      EXPECT_LE(raised, net.doubledPieces);
+      // No two pieces join the same two points.
+      std::vector<Piece> once = net.pieces;
+      EXPECT_EQ(joinDoubledPieces(once), 0u);
       // Where pieces meet they share their end exactly: no two ends differ yet fall in one
       // of the simulator's node windows.
       EXPECT_EQ(nearMisses(net.pieces, law.domainL), 0u);

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "generator/doubled_pieces.hpp"
 #include "generator/generator_fixtures.hpp"
 #include "generator/network_generation.hpp"
 #include "network/boundary_fractures.hpp"
@@ -59,6 +60,34 @@ TEST(SimulatorReading, KeepsEveryPieceWithNoTooTinySegmentAndOneNodePerPoint) {
       EXPECT_EQ(built.boundaryNodes, counted.boundaryNodes);
     }
   }
+}
+
+// Two sticks of one permeability crossing 2.6e-5 from the left face of a 40 x 40 domain (from
+// a dense network of fracgen that ended fracflow's run): their face ends are 9e-5 apart and
+// merge into one point, the crossing stays apart, so both give a piece from the crossing to
+// that one face point. The tiny-segment pass moves the end of one of the two onto the other
+// end, which leaves a piece of length 0 and ends the run; written once, the pair goes through.
+TEST(SimulatorReading, TwoFracturesThroughTheSameTwoPointsDoNotEndTheRun) {
+  const NetworkLaw law = populationLaw(40, 40, 0, {fractureSet(1, 1, 1000, 0, 0)});
+  const std::vector<LineSegment> fractures = {
+      {{0, 37.761752135662846}, {0.14761955497424134, 37.72054399789922}},
+      {{0.13922416948966318, 37.25389046889198}, {0, 37.76184}}};
+  auto tooTiny = [&](const std::vector<Piece>& pieces) {
+    const auto count = static_cast<int>(pieces.size());
+    network::FractureReading reading = network::readFractures(
+        networkText(pieces), "Network_data.0001.txt", count, law.domainL, law.domainW);
+    EXPECT_FALSE(reading.error.has_value());
+    network::moveBoundaryFracturesToFront(reading.fractures, law.domainL, law.domainW);
+    SegmentTable segments = network::buildSegments(std::move(reading.fractures));
+    return network::removeTinySegments(segments, law.domainL).tooTiny.has_value();
+  };
+  std::vector<Piece> pieces = splitFractures(fractures, {2.0, 2.0}, law);
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_TRUE(tooTiny(pieces));  // the fault this guards against, as the pieces come
+  EXPECT_EQ(joinDoubledPieces(pieces), 1u);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_FALSE(tooTiny(pieces));
+  EXPECT_EQ(pieces[0].perm, 4.0);  // the two conductances of the shared piece, added
 }
 
 }  // namespace

@@ -3,7 +3,6 @@ fracflow in temporary folders (optionally with some parameter lines changed)."""
 
 from __future__ import annotations
 
-import os
 import shutil
 import subprocess
 import sys
@@ -15,6 +14,7 @@ ROOT = Path(__file__).resolve().parents[2]
 DATA = ROOT / "tests" / "data"
 sys.path.insert(0, str(ROOT / "python"))
 
+from built_programs import built_program  # noqa: E402
 from fracflow_report.parameters import LINE_OF  # noqa: E402
 
 
@@ -22,27 +22,19 @@ def pytest_configure(config):
     config.addinivalue_line("markers", "browser: opens the report in headless chromium")
 
 
-def _program(variable: str, name: str) -> Path:
-    path = os.environ.get(variable)
-    candidate = Path(path) if path else ROOT / "build" / "ci" / name
-    if not candidate.exists():
-        pytest.fail(f"{candidate} is missing: build first, or set {variable}")
-    return candidate
-
-
 @pytest.fixture(scope="session")
 def fracflow() -> Path:
-    return _program("FRACFLOW_EXE", "fracflow")
+    return built_program("FRACFLOW_EXE", "fracflow")
 
 
 @pytest.fixture(scope="session")
 def fracgen() -> Path:
-    return _program("FRACGEN_EXE", "fracgen")
+    return built_program("FRACGEN_EXE", "fracgen")
 
 
 @pytest.fixture(scope="session")
 def report_program() -> Path:
-    return _program("FRACFLOW_REPORT", "fracflow-report")
+    return built_program("FRACFLOW_REPORT", "fracflow-report")
 
 
 def set_parameters(folder: Path, values: dict[str, object]) -> None:

@@ -210,36 +210,50 @@ def check_study(cluster, workdir, what, make, tasks, block, cores, options, side
     return ["%s: %s" % (what, p) for p in problems]
 
 
-def main():
+def run_on_cluster(name, prefix, checks):
+    """Starts the one-node cluster in a fresh temporary folder, runs checks(cluster, folder,
+    started) for its list of problems and stops the daemons whatever happened; prints the
+    verdict lines prefixed with name and returns the test's exit status (77 when it cannot
+    run here)."""
     why = reason_to_skip()
     if why:
         if os.environ.get("FRACFLOW_REQUIRE_SLURM") == "1":
-            print("slurm_array: FAILED: FRACFLOW_REQUIRE_SLURM=1 but the test cannot run: " + why)
+            print("%s: FAILED: FRACFLOW_REQUIRE_SLURM=1 but the test cannot run: %s" % (name, why))
             return 1
-        print("slurm_array: skipped: " + why)
+        print("%s: skipped: %s" % (name, why))
         return SKIPPED
     started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="fracflow-slurm-") as folder:
+    problems = []
+    with tempfile.TemporaryDirectory(prefix=prefix) as folder:
         os.chmod(folder, 0o755)
         cluster = Cluster(os.path.join(folder, "slurm"))
         os.makedirs(cluster.folder)
-        problems = []
         try:
             cluster.start()
-            print("slurm_array: one-node cluster up after %.1f s" % (time.monotonic() - started))
-            for index, (what, make, tasks, block, cores, options, side) in enumerate(STUDIES):
-                study_started = time.monotonic()
-                problems += check_study(cluster, os.path.join(folder, "study%d" % index), what, make, tasks, block,
-                                        cores, options, side)
-                print("slurm_array: %s: %.1f s" % (what, time.monotonic() - study_started))
+            print("%s: one-node cluster up after %.1f s" % (name, time.monotonic() - started))
+            problems += checks(cluster, folder, started)
         except Exception as error:  # the daemons are stopped below whatever went wrong
             problems.append("%s: %s" % (type(error).__name__, error))
         finally:
             cluster.stop()
     for problem in problems:
-        print("slurm_array: FAILED: " + problem)
-    print("slurm_array: %s in %.1f s" % ("failed" if problems else "passed", time.monotonic() - started))
+        print("%s: FAILED: %s" % (name, problem))
+    print("%s: %s in %.1f s" % (name, "failed" if problems else "passed", time.monotonic() - started))
     return 1 if problems else 0
+
+
+def check_studies(cluster, folder, _started):
+    problems = []
+    for index, (what, make, tasks, block, cores, options, side) in enumerate(STUDIES):
+        study_started = time.monotonic()
+        problems += check_study(cluster, os.path.join(folder, "study%d" % index), what, make, tasks, block,
+                                cores, options, side)
+        print("slurm_array: %s: %.1f s" % (what, time.monotonic() - study_started))
+    return problems
+
+
+def main():
+    return run_on_cluster("slurm_array", "fracflow-slurm-", check_studies)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "python"))
 sys.path.insert(0, str(ROOT / "tests" / "report"))
 
+from built_programs import built_program  # noqa: E402
 from fracflow_report.sweep.sweep_file import set_values  # noqa: E402
 
 QUICKSTART = ROOT / "examples" / "quickstart" / "Data_and_OutputOptions.txt"
@@ -25,19 +26,12 @@ def pytest_configure(config):
     config.addinivalue_line("markers", "browser: opens the sweep's page in headless chromium")
 
 
-def _program(variable: str, name: str) -> Path:
-    path = os.environ.get(variable)
-    candidate = Path(path) if path else ROOT / "build" / "ci" / name
-    if not candidate.exists():
-        pytest.fail(f"{candidate} is missing: build first, or set {variable}")
-    return candidate
-
 
 @pytest.fixture(scope="session")
 def programs() -> dict[str, Path]:
-    return {"fracflow": _program("FRACFLOW_EXE", "fracflow"),
-            "fracgen": _program("FRACGEN_EXE", "fracgen"),
-            "sweep": _program("FRACFLOW_SWEEP", "fracflow-sweep")}
+    return {"fracflow": built_program("FRACFLOW_EXE", "fracflow"),
+            "fracgen": built_program("FRACGEN_EXE", "fracgen"),
+            "sweep": built_program("FRACFLOW_SWEEP", "fracflow-sweep")}
 
 
 def make_sweep(folder: Path, toml: str, **parameters) -> Path:

@@ -8,7 +8,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -55,51 +54,35 @@ def compare(fracflow, array, scratch):
     return problems
 
 
-def main():
-    why = slurm.reason_to_skip()
-    if why:
-        if os.environ.get("FRACFLOW_REQUIRE_SLURM") == "1":
-            print("sweep_slurm: FAILED: FRACFLOW_REQUIRE_SLURM=1 but the test cannot run: " + why)
-            return 1
-        print("sweep_slurm: skipped: " + why)
-        return slurm.SKIPPED
-    program = os.environ["FRACFLOW_SWEEP"]
-    started = time.monotonic()
+def check_sweep(cluster, folder, started):
+    """The small sweep as one array, its points against plain runs, and a second run that
+    submits nothing."""
     problems = []
-    with tempfile.TemporaryDirectory(prefix="fracflow-sweep-slurm-") as folder:
-        os.chmod(folder, 0o755)
-        folder = Path(folder)
-        cluster = slurm.Cluster(str(folder / "slurm"))
-        os.makedirs(cluster.folder)
-        try:
-            cluster.start()
-            print("sweep_slurm: one-node cluster up after %.1f s" % (time.monotonic() - started))
-            array = make_sweep(folder / "array", SMALL_SWEEP)
-            submitted = subprocess.run([program, str(array), "--slurm"], capture_output=True,
-                                       text=True, timeout=300, env=cluster.env)
-            if submitted.returncode != 0:
-                problems.append("the sweep on Slurm: %d\n%s\n%s" % (
-                    submitted.returncode, submitted.stderr, cluster.logs()))
-            elif "9 tasks submitted as 1 Slurm job array" not in submitted.stderr:
-                problems.append("not one array of 9 tasks:\n" + submitted.stderr)
-            print("sweep_slurm: the sweep on Slurm: %.1f s" % (time.monotonic() - started))
-            logs = list((array.parent / ".fracflow-sweep" / "slurm").glob("slurm-*_*.out"))
-            if len(logs) != 9:
-                problems.append("%d task logs, not 9" % len(logs))
-            if not problems:
-                problems += compare(os.environ["FRACFLOW_EXE"], array.parent, folder / "plain")
-            again = subprocess.run([program, str(array), "--slurm"], capture_output=True,
-                                   text=True, timeout=300, env=cluster.env)
-            if again.returncode != 0 or "0 tasks ran, 9 were done already" not in again.stderr:
-                problems.append("a second --slurm run submitted again:\n" + again.stderr)
-        except Exception as error:  # the daemons are stopped below whatever went wrong
-            problems.append("%s: %s" % (type(error).__name__, error))
-        finally:
-            cluster.stop()
-    for problem in problems:
-        print("sweep_slurm: FAILED: " + problem)
-    print("sweep_slurm: %s in %.1f s" % ("failed" if problems else "passed", time.monotonic() - started))
-    return 1 if problems else 0
+    program = os.environ["FRACFLOW_SWEEP"]
+    folder = Path(folder)
+    array = make_sweep(folder / "array", SMALL_SWEEP)
+    submitted = subprocess.run([program, str(array), "--slurm"], capture_output=True,
+                               text=True, timeout=300, env=cluster.env)
+    if submitted.returncode != 0:
+        problems.append("the sweep on Slurm: %d\n%s\n%s" % (
+            submitted.returncode, submitted.stderr, cluster.logs()))
+    elif "9 tasks submitted as 1 Slurm job array" not in submitted.stderr:
+        problems.append("not one array of 9 tasks:\n" + submitted.stderr)
+    print("sweep_slurm: the sweep on Slurm: %.1f s" % (time.monotonic() - started))
+    logs = list((array.parent / ".fracflow-sweep" / "slurm").glob("slurm-*_*.out"))
+    if len(logs) != 9:
+        problems.append("%d task logs, not 9" % len(logs))
+    if not problems:
+        problems += compare(os.environ["FRACFLOW_EXE"], array.parent, folder / "plain")
+    again = subprocess.run([program, str(array), "--slurm"], capture_output=True,
+                           text=True, timeout=300, env=cluster.env)
+    if again.returncode != 0 or "0 tasks ran, 9 were done already" not in again.stderr:
+        problems.append("a second --slurm run submitted again:\n" + again.stderr)
+    return problems
+
+
+def main():
+    return slurm.run_on_cluster("sweep_slurm", "fracflow-sweep-slurm-", check_sweep)
 
 
 if __name__ == "__main__":

@@ -145,6 +145,16 @@ def test_a_rerun_runs_nothing_that_is_done(small_sweep, programs):
     assert (sweep_file.parent / "sweep.csv").read_bytes() == before
 
 
+def test_the_page_drawn_on_one_process_or_two_is_the_same(small_sweep, programs):
+    sweep_file, _ = small_sweep
+    page = sweep_file.parent / "index.html"
+    run_sweep(programs, sweep_file, "--report-only", "--jobs", "2")
+    two = page.read_bytes()
+    result = run_sweep(programs, sweep_file, "--report-only", "--jobs", "1")
+    assert result.returncode == 0, result.stderr
+    assert page.read_bytes() == two
+
+
 _LOGGING_FRACFLOW = """#!/bin/bash
 # fracflow, with a line per task of a point that starts and ends in {log}.
 for last; do :; done
@@ -307,3 +317,29 @@ def test_a_changed_sweep_runs_what_changed(tmp_path, programs):
     assert "drawing" not in result.stderr
     assert network.stat().st_mtime_ns == drawn
     assert "1e-10" in (tmp_path / "points" / "cellx=12" / "Data_and_OutputOptions.txt").read_text()
+
+
+def test_another_fracgen_draws_again_and_runs_what_its_networks_changed(tmp_path, programs):
+    """Networks an earlier fracgen drew are drawn again by another one: when they come out
+    the same nothing runs again; when one changed, its (collected) point runs again."""
+    sweep_file = make_sweep(tmp_path, 'study = "base"\nrealizations = 2\n[vary]\ncellx = [10]\n')
+    wrapper = tmp_path / "fracgen"
+    wrapper.write_text(f'#!/bin/bash\nexec {programs["fracgen"].resolve()} "$@"\n')
+    wrapper.chmod(0o755)
+    environment = {"FRACGEN": str(wrapper)}
+    assert run_sweep(programs, sweep_file, environment=environment).returncode == 0
+
+    # The same networks from a changed program: drawn again, nothing to run.
+    wrapper.write_text(f'#!/bin/bash\n# mended\nexec {programs["fracgen"].resolve()} "$@"\n')
+    result = run_sweep(programs, sweep_file, environment=environment)
+    assert result.returncode == 0, result.stderr
+    assert "drawing the networks of 1 population" in result.stderr
+    assert "0 tasks ran, 2 were done already" in result.stderr
+
+    # A fracgen whose second network differs.
+    wrapper.write_text(f'#!/bin/bash\n{programs["fracgen"].resolve()} "$@" || exit\n'
+                       'second="$4/Network_data.0002.txt"\n'
+                       'if [ -f "$second" ]; then sed -i "1s/[^ ]*$/2/" "$second"; fi\n')
+    result = run_sweep(programs, sweep_file, environment=environment)
+    assert result.returncode == 0, result.stderr
+    assert "2 tasks ran, 0 were done already" in result.stderr

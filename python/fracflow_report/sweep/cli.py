@@ -52,7 +52,8 @@ def main(argv: list[str] | None = None, here: str | None = None,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("sweep_file", metavar="SWEEP_FILE", help="the sweep file (TOML)")
     parser.add_argument("--jobs", type=int, metavar="N", default=None,
-                        help="tasks at once (default: the cores this process may use)")
+                        help="tasks at once, and the processes that draw the sweep's figures "
+                             "(default: the cores this process may use)")
     parser.add_argument("--slurm", action="store_true",
                         help="run the tasks as one Slurm job array (sbatch --wait), then "
                              "collect and report each point here")
@@ -106,7 +107,7 @@ def main(argv: list[str] | None = None, here: str | None = None,
     from .page import write_sweep_report
 
     try:
-        page = write_sweep_report(sweep)
+        page = write_sweep_report(sweep, arguments.jobs or _cores())
     except OSError as error:
         print(f"fracflow-sweep: {error}", file=sys.stderr)
         return EXIT_FAILED

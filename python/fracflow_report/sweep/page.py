@@ -6,7 +6,9 @@ from __future__ import annotations
 
 import html
 import math
+import multiprocessing
 import os
+from concurrent.futures import ProcessPoolExecutor
 import urllib.parse
 from pathlib import Path
 
@@ -139,8 +141,22 @@ _SECTIONS = (
 )
 
 
-def write_sweep_report(sweep: Sweep) -> Path:
-    """Writes sweep.csv and index.html beside the sweep file; returns the page's path."""
+def _draw_all(drawings: list[tuple], jobs: int) -> list[bytes]:
+    """The figures of the page, each (function, *arguments) drawn to PNG bytes, on up to
+    ``jobs`` processes: drawing them takes most of the page's time, and each is drawn
+    from its arguments alone, so the bytes do not depend on where it was drawn."""
+    workers = min(jobs, len(drawings))
+    if workers <= 1:
+        return [draw(*arguments) for draw, *arguments in drawings]
+    context = multiprocessing.get_context("fork")
+    with ProcessPoolExecutor(max_workers=workers, mp_context=context) as pool:
+        futures = [pool.submit(draw, *arguments) for draw, *arguments in drawings]
+        return [future.result() for future in futures]
+
+
+def write_sweep_report(sweep: Sweep, jobs: int = 1) -> Path:
+    """Writes sweep.csv and index.html beside the sweep file, drawing its figures on up to
+    ``jobs`` processes; returns the page's path."""
     cache = connectivity_cache(sweep)
     tables = [point_rows(sweep, p, cache) for p in sweep.points]
     cache.save()
@@ -157,13 +173,16 @@ def write_sweep_report(sweep: Sweep) -> Path:
                  f'page is in <a href="{CSV_NAME}">{CSV_NAME}</a>, one row per point, '
                  "realization and method.</p>")
     parts.append(_points_table(sweep, tables, stats))
-    for title, draw, caption in _SECTIONS:
+    drawings = [(draw, axis, stats) for _, draw, _ in _SECTIONS for axis in axes_list]
+    drawings.append((figures.running_mean_figure, axes_list[0], stats))
+    drawn = iter(_draw_all(drawings, jobs))
+    for title, _, caption in _SECTIONS:
         parts.append(f"<h2>{_e(title)}</h2>")
         for axis in axes_list:
-            parts.append(_figure(draw(axis, stats), f"{title} against {axis.label}",
+            parts.append(_figure(next(drawn), f"{title} against {axis.label}",
                                  f"Against {_e(axis.label)}. {caption}"))
     parts.append("<h2>e. Are there enough realizations?</h2>")
-    parts.append(_figure(figures.running_mean_figure(axes_list[0], stats),
+    parts.append(_figure(next(drawn),
                          "running means against the number of realizations",
                          "The mean of the first n realizations against n, one line per point "
                          f"(colour: {_e(axes_list[0].label)}, dark low, light high). Where a "

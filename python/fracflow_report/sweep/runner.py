@@ -20,6 +20,7 @@ matches the inputs as they are now.
 from __future__ import annotations
 
 import dataclasses
+import functools
 import hashlib
 import json
 import os
@@ -244,12 +245,22 @@ def populations(sweep: Sweep) -> dict[str, Population]:
     return found
 
 
-def _draw_key(sweep: Sweep, population: Population) -> str:
+def _draw_key(sweep: Sweep, population: Population, fracgen: str) -> str:
     """What the networks of a population depend on: the values fracgen reads and the seed
-    (realization k depends only on them and k), not the rest of the parameter file."""
+    (realization k depends only on them and k), not the rest of the parameter file; and
+    fracgen itself (the digest of its file), so that networks an earlier fracgen drew are
+    drawn again by a mended one. Tasks run again only where a network's bytes changed."""
     values = parse_parameters(population.text).values
     return _sha(repr([(name, values[name]) for name in POPULATION]).encode(),
-                str(sweep.seed).encode())
+                str(sweep.seed).encode(), fracgen.encode())
+
+
+@functools.lru_cache(maxsize=None)
+def _file_digest(path: Path) -> str:
+    try:
+        return hashlib.sha256(path.read_bytes()).hexdigest()
+    except OSError:
+        return "missing"
 
 
 def _piece_count(path: Path) -> int:
@@ -257,7 +268,7 @@ def _piece_count(path: Path) -> int:
         return sum(1 for line in stream if line.strip())
 
 
-def _drawn(sweep: Sweep, population: Population) -> bool:
+def _drawn(sweep: Sweep, population: Population, fracgen: str) -> bool:
     record = _read(population.folder / ".drawn")
     if record is None:
         return False
@@ -265,7 +276,7 @@ def _drawn(sweep: Sweep, population: Population) -> bool:
         saved = json.loads(record)
     except ValueError:
         return False
-    if saved.get("key") != _draw_key(sweep, population) or not all(
+    if saved.get("key") != _draw_key(sweep, population, fracgen) or not all(
             (population.folder / network_name(k)).is_file()
             for k in range(1, sweep.realizations + 1)):
         return False
@@ -276,7 +287,8 @@ def _drawn(sweep: Sweep, population: Population) -> bool:
 def draw_job(sweep: Sweep, population: Population, programs: Programs,
              failures: list[str]) -> Job | None:
     """The fracgen run that draws a population, or None when its networks are there."""
-    if sweep.base_networks or _drawn(sweep, population):
+    fracgen = _file_digest(programs.fracgen)
+    if sweep.base_networks or _drawn(sweep, population, fracgen):
         return None
     folder = population.folder
     folder.mkdir(parents=True, exist_ok=True)
@@ -291,7 +303,7 @@ def draw_job(sweep: Sweep, population: Population, programs: Programs,
         population.largest = max(_piece_count(folder / network_name(k))
                                  for k in range(1, sweep.realizations + 1))
         _write_atomic(folder / ".drawn", json.dumps(
-            {"key": _draw_key(sweep, population), "largest": population.largest}))
+            {"key": _draw_key(sweep, population, fracgen), "largest": population.largest}))
 
     return Job([str(programs.fracgen), "--seed", str(sweep.seed), "--output-dir", str(folder),
                 str(folder / PARAMETER_FILE_NAME)], folder, folder / "fracgen.log", finished)
