@@ -7,10 +7,12 @@ import csv
 import filecmp
 import math
 import os
+import re
 import shutil
 import signal
 import subprocess
 import time
+import urllib.parse
 from pathlib import Path
 
 import pytest
@@ -343,3 +345,25 @@ def test_another_fracgen_draws_again_and_runs_what_its_networks_changed(tmp_path
     result = run_sweep(programs, sweep_file, environment=environment)
     assert result.returncode == 0, result.stderr
     assert "2 tasks ran, 0 were done already" in result.stderr
+
+
+def test_a_point_report_that_fails_leaves_no_dead_link(tmp_path, programs):
+    """The page is made while the last points' reports are written, linking them; when one
+    of them fails, the page is made again without its link."""
+    sweep_file = make_sweep(tmp_path, SMALL_SWEEP)
+    report = programs["sweep"].resolve().parent / "fracflow-report"
+    wrapper = tmp_path / "fracflow-report"
+    wrapper.write_text('#!/bin/bash\nfor last; do :; done\n'
+                       f'case "$last" in *fracDen=0.4*) exit 3 ;; esac\nexec {report} "$@"\n')
+    wrapper.chmod(0o755)
+    result = run_sweep(programs, sweep_file, "--jobs", "2",
+                       environment={"FRACFLOW_REPORT": str(wrapper)})
+    assert result.returncode == 1
+    assert "fracflow-report exited with status 3" in result.stderr
+    page = sweep_file.parent / "index.html"
+    links = [urllib.parse.unquote(h) for h in re.findall(r'<a href="([^"]+)"', page.read_text())]
+    reports = sorted(h for h in links if h.endswith("/report/index.html"))
+    assert reports == [f"points/{name}/report/index.html" for name in sorted(POINTS)
+                       if "fracDen=0.4" not in name]
+    for link in links:
+        assert (page.parent / link).is_file(), link

@@ -88,12 +88,27 @@ def main(argv: list[str] | None = None, here: str | None = None,
 
     from .runner import Interrupted, Progress, run_sweep
 
+    from .page import PAGE_NAME, report_path, write_sweep_report
+
+    jobs = arguments.jobs or _cores()
     failures: list[str] = []
+    # When the page was made beside the last points' study reports: those points, which it
+    # links before their reports are there.
+    early: set[str] | None = None
+
+    def results_in(reports_coming: set[str], free: int) -> None:
+        nonlocal early
+        try:
+            write_sweep_report(sweep, free, reports_coming)
+            early = reports_coming
+        except OSError:
+            pass  # made again at the end, which tells the error
+
     if not arguments.report_only:
         progress = Progress()
         try:
-            outcome = run_sweep(sweep, programs, arguments.jobs or _cores(),
-                                slurm=arguments.slurm, progress=progress)
+            outcome = run_sweep(sweep, programs, jobs, slurm=arguments.slurm,
+                                progress=progress, results_in=results_in)
         except (Interrupted, KeyboardInterrupt) as stop:
             number = stop.signal_number if isinstance(stop, Interrupted) else signal.SIGINT
             progress.clear()
@@ -104,10 +119,11 @@ def main(argv: list[str] | None = None, here: str | None = None,
         failures = outcome.failures
         progress.note(f"{outcome.ran} tasks ran, {outcome.skipped} were done already")
 
-    from .page import write_sweep_report
-
     try:
-        page = write_sweep_report(sweep, arguments.jobs or _cores())
+        if early is not None and all(report_path(sweep, name).is_file() for name in early):
+            page = sweep.folder / PAGE_NAME
+        else:  # a report the page links failed, or the page was not made during the run
+            page = write_sweep_report(sweep, jobs)
     except OSError as error:
         print(f"fracflow-sweep: {error}", file=sys.stderr)
         return EXIT_FAILED

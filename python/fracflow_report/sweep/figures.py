@@ -10,7 +10,7 @@ import numpy as np
 from matplotlib import colormaps
 from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
-from matplotlib.ticker import FormatStrFormatter, NullFormatter
+from matplotlib.ticker import FormatStrFormatter, NullLocator
 
 from ..figures import COLOURS, DPI, LABELS, _figure, png
 from .statistics import PointStatistics, running_mean
@@ -51,7 +51,7 @@ def _setup(ax, axis: Axis, ylabel: str, title: str) -> None:
         if len(values) <= 8:  # the points' own values as the ticks, in plain numbers
             ax.set_xticks(values)
             ax.xaxis.set_major_formatter(FormatStrFormatter("%.3g"))
-            ax.xaxis.set_minor_formatter(NullFormatter())
+            ax.xaxis.set_minor_locator(NullLocator())  # unlabelled, and slow to place
     if axis.threshold is not None:
         ax.axvline(axis.threshold, color="0.4", linestyle=":", linewidth=1.2,
                    label=axis.threshold_label)

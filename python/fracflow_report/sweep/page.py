@@ -61,6 +61,11 @@ def sweep_axes(sweep: Sweep) -> list[figures.Axis]:
     return found
 
 
+def report_path(sweep: Sweep, point_name: str) -> Path:
+    """The point's own study report."""
+    return sweep.folder / POINTS_FOLDER / point_name / "report" / "index.html"
+
+
 def _ci(summary, digits: int = 3) -> str:
     if summary is None or summary.n == 0:
         return ""
@@ -68,17 +73,16 @@ def _ci(summary, digits: int = 3) -> str:
             f"{_fmt(summary.ci_high, digits)}]")
 
 
-def _points_table(sweep: Sweep, tables: list[PointRows], stats: list[PointStatistics]) -> str:
+def _points_table(sweep: Sweep, tables: list[PointRows], stats: list[PointStatistics],
+                  reports_coming: set[str]) -> str:
     head = ("<tr><th>point</th><th>realizations with results (DFN / grid)</th>"
             "<th>grid / DFN global flow: median [95 % CI]</th>"
             "<th>grid / DFN k_eq</th><th>spans left-right: DFN / grid</th>"
             "<th>KS distance of the arrivals</th></tr>")
     body = []
     for table, point in zip(tables, stats):
-        folder = sweep.folder / POINTS_FOLDER / table.point.name
-        report = folder / "report" / "index.html"
         name = _e(table.point.name)
-        if report.is_file():
+        if report_path(sweep, table.point.name).is_file() or table.point.name in reports_coming:
             href = "/".join(urllib.parse.quote(part) for part in
                             (POINTS_FOLDER, table.point.name, "report", "index.html"))
             name = f'<a href="{_e(href)}">{name}</a>'
@@ -148,15 +152,21 @@ def _draw_all(drawings: list[tuple], jobs: int) -> list[bytes]:
     workers = min(jobs, len(drawings))
     if workers <= 1:
         return [draw(*arguments) for draw, *arguments in drawings]
+    # The largest first (the breakthrough figures take the longest, the running means the
+    # least), so that the processes finish together.
+    cost = {figures.breakthrough_figure: 3, figures.connectivity_figure: 2}
+    order = sorted(range(len(drawings)), key=lambda i: -cost.get(drawings[i][0], 1))
     context = multiprocessing.get_context("fork")
     with ProcessPoolExecutor(max_workers=workers, mp_context=context) as pool:
-        futures = [pool.submit(draw, *arguments) for draw, *arguments in drawings]
-        return [future.result() for future in futures]
+        futures = {i: pool.submit(drawings[i][0], *drawings[i][1:]) for i in order}
+        return [futures[i].result() for i in range(len(drawings))]
 
 
-def write_sweep_report(sweep: Sweep, jobs: int = 1) -> Path:
+def write_sweep_report(sweep: Sweep, jobs: int = 1,
+                       reports_coming: set[str] | None = None) -> Path:
     """Writes sweep.csv and index.html beside the sweep file, drawing its figures on up to
-    ``jobs`` processes; returns the page's path."""
+    ``jobs`` processes; returns the page's path. A point's name links its study report when
+    that is there or named in ``reports_coming`` (being written while the page is)."""
     cache = connectivity_cache(sweep)
     tables = [point_rows(sweep, p, cache) for p in sweep.points]
     cache.save()
@@ -172,7 +182,7 @@ def write_sweep_report(sweep: Sweep, jobs: int = 1) -> Path:
     parts.append("<p>Each point's name links to its own study report. Every value of this "
                  f'page is in <a href="{CSV_NAME}">{CSV_NAME}</a>, one row per point, '
                  "realization and method.</p>")
-    parts.append(_points_table(sweep, tables, stats))
+    parts.append(_points_table(sweep, tables, stats, reports_coming or set()))
     drawings = [(draw, axis, stats) for _, draw, _ in _SECTIONS for axis in axes_list]
     drawings.append((figures.running_mean_figure, axes_list[0], stats))
     drawn = iter(_draw_all(drawings, jobs))

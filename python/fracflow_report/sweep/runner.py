@@ -24,6 +24,7 @@ import functools
 import hashlib
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -108,6 +109,27 @@ class Job:
     log: Path | None
     finished: Callable[[int], None]
     counts: bool = False  # a (point, realization) task: counted by the progress line
+    report: bool = False  # a point's study report: the sweep's results do not wait for it
+
+
+def _wait_for_an_end(processes: list[subprocess.Popen], timeout: float) -> None:
+    """Returns once one of the processes has ended (at once when one has), or after timeout
+    seconds: a task of a small study takes a few tens of milliseconds, so a fixed pause
+    between looks would leave the cores idle for a good part of the sweep."""
+    descriptors = []
+    try:
+        for process in processes:
+            try:
+                descriptors.append(os.pidfd_open(process.pid))
+            except (AttributeError, OSError):  # no pidfd on this system: look again soon
+                timeout = min(timeout, 0.005)
+        if descriptors:
+            select.select(descriptors, [], [], timeout)
+        else:
+            time.sleep(timeout)
+    finally:
+        for descriptor in descriptors:
+            os.close(descriptor)
 
 
 class Pool:
@@ -121,6 +143,8 @@ class Pool:
         self.running: dict[subprocess.Popen, Job] = {}
         self.progress = progress
         self.stop: int | None = None
+        # Called after each round of starting jobs, while the started ones run.
+        self.tick: Callable[[], None] = lambda: None
 
     def add(self, job: Job, first: bool = False) -> None:
         """Queues a job; ``first`` puts it before the jobs queued so far."""
@@ -158,6 +182,8 @@ class Pool:
                             out.close()
                     self.running[process] = job
                     self.progress.running = len(self.running)
+                if self.stop is None:
+                    self.tick()
                 ended = [p for p in self.running if p.poll() is not None]
                 for process in ended:
                     job = self.running.pop(process)
@@ -167,7 +193,7 @@ class Pool:
                     break
                 self.progress.show()
                 if not ended:
-                    time.sleep(0.02)
+                    _wait_for_an_end(list(self.running), 0.25)
         finally:
             for s, handler in previous.items():
                 signal.signal(s, handler)
@@ -419,8 +445,13 @@ class Outcome:
 
 
 def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
-              progress: Progress | None = None) -> Outcome:
+              progress: Progress | None = None,
+              results_in: Callable[[set[str], int], None] | None = None) -> Outcome:
     """Runs every task of the sweep that is not done, collects and reports each point.
+    Once every point is collected (or has failed), only points' study reports are left and
+    fewer run than ``jobs``, calls ``results_in(names, free)`` once with the names of the
+    points whose reports are still to come and the number of jobs free: the sweep's own report
+    is made meanwhile, on the cores the reports leave.
     Raises Interrupted on SIGINT or SIGTERM (the tasks that ended stay done)."""
     progress = progress or Progress()
     failures: list[str] = []
@@ -452,6 +483,18 @@ def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
     progress.done = progress.skipped = skipped
     progress.total = skipped
 
+    def tick() -> None:
+        nonlocal results_in
+        waiting = pool.queue + list(pool.running.values())
+        free = pool.jobs - len(pool.running)
+        if results_in is None or free < 1 or any(not job.report for job in waiting) or not all(
+                point.collected or point.failed for point in points):
+            return
+        call, results_in = results_in, None
+        call({job.cwd.name for job in waiting}, free)
+
+    pool.tick = tick
+
     def collect_and_report(point: PointState) -> None:
         def reported(status: int) -> None:
             if status != 0:
@@ -463,7 +506,7 @@ def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
                 _write_atomic(point.state / "collected", point.collected_key())
                 point.collected = True
                 pool.add(Job([str(programs.report), str(point.folder)], point.folder,
-                              point.state / "report.log", reported), first=True)
+                              point.state / "report.log", reported, report=True), first=True)
             elif status >= 0 and status not in (130, 143):
                 point.failed = True
                 failures.append(f"{point.point.name}: fracflow --collect exited with status "
@@ -492,7 +535,7 @@ def run_sweep(sweep: Sweep, programs: Programs, jobs: int, slurm: bool = False,
     for point in points:  # collected before, its report lost or never written
         if point.collected and not (point.folder / "report" / "index.html").is_file():
             pool.add(Job([str(programs.report), str(point.folder)], point.folder,
-                         point.state / "report.log", lambda status: None))
+                         point.state / "report.log", lambda status: None, report=True))
     if slurm:
         from .slurm import run_array
 
