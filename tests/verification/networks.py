@@ -52,6 +52,12 @@ class Comparison:
         return max(abs(self.program[f] - self.exact[f]) for f in
                    ("top", "right", "bottom", "left")) / g
 
+    def parallel_pairs(self) -> int:
+        """Pairs of nodes joined by more than one piece, after the tiny-piece pass."""
+        pairs = np.sort(self.solution.end_node, axis=1)
+        _, count = np.unique(pairs, axis=0, return_counts=True)
+        return int((count > 1).sum())
+
     def tolerance_bound(self) -> float:
         """What the solver's tolerance explains of in - out: the residual r of the internal
         rows has |r| <= tol |b|, and in - out is the sum of r, so |in - out| <= sqrt(n) tol |b|
@@ -60,12 +66,31 @@ class Comparison:
         return math.sqrt(max(s.internal, 1)) * float(self.parameters["tol"]) * s.norm_b
 
 
+def write_twice(folder: Path, count: int, domainL: float) -> None:
+    """Appends to the network file, reversed, a copy of `count` of its pieces longer than
+    1e-3 domainL spread over the file: pieces written twice, as an earlier fracgen wrote some
+    (two fractures through the same two points), which fracflow takes as parallel pieces."""
+    path = folder / "Network_data.0001.txt"
+    lines = [line for line in path.read_text().splitlines() if line.strip()]
+    long = [line for line in lines
+            if math.hypot(float(line.split()[2]) - float(line.split()[0]),
+                          float(line.split()[3]) - float(line.split()[1])) > 1e-3 * domainL]
+    copies = []
+    for line in long[:: max(1, len(long) // count)][:count]:
+        x1, y1, x2, y2, perm = line.split()[:5]
+        copies.append(f"{x2} {y2} {x1} {y1} {perm}")
+    path.write_text("\n".join(lines + copies) + "\n")
+
+
 def run_and_compare(folder: Path, population: dict, seed: int, *options: str,
-                    **values) -> Comparison:
-    """Draws one network with fracgen, runs fracflow's DFN on it and solves its graph."""
+                    written_twice: int = 0, **values) -> Comparison:
+    """Draws one network with fracgen (with `written_twice` of its pieces written a second
+    time), runs fracflow's DFN on it and solves its graph."""
     folder.mkdir(parents=True, exist_ok=True)
     p = study.write_parameters(folder, {**population, **X_GRADIENT, **values})
     study.fracgen(folder, seed)
+    if written_twice:
+        write_twice(folder, written_twice, p["domainL"])
     read = study.read_network(folder)
     # fracflow reads the first meet_fracs lines: make it read every piece, as the reference does
     p = study.write_parameters(folder, {**population, **X_GRADIENT, **values,

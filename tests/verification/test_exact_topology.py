@@ -11,7 +11,7 @@ import networks
 import study
 
 DENSE = pytest.mark.dense
-# n l^2, fracgen seed (30: seeds 4 and 6 hold two pieces joining one pair of nodes)
+# n l^2, fracgen seed
 STICKS = [(4, 1), (8, 3), pytest.param(15, 3, marks=DENSE), pytest.param(30, 4, marks=DENSE),
           pytest.param(30, 6, marks=DENSE)]
 TWO_SETS = [(0.6, 2), pytest.param(0.9, 1, marks=DENSE)]     # fracDen, seed
@@ -45,4 +45,18 @@ def test_two_power_law_sets(tmp_path, fracDen, seed):
     options = ["--budget"] if study.supports_budget() else []
     c = networks.run_and_compare(tmp_path, networks.two_sets(60.0, fracDen), seed, *options,
                                  tol=1e-12)
+    _check(c)
+
+
+# Network files of an earlier fracgen hold pieces written twice (two fractures through the
+# same two points); fracgen no longer writes them, so these cases write some twice on purpose:
+# fracflow must take each pair as two parallel pieces, as the graph does.
+@pytest.mark.parametrize("population,seed", [
+    pytest.param(networks.sticks(15, 40.0), 3, marks=DENSE, id="sticks"),
+    pytest.param(networks.two_sets(60.0, 0.6), 2, id="two-sets")])
+def test_pieces_written_twice(tmp_path, population, seed):
+    options = ["--budget"] if study.supports_budget() else []
+    c = networks.run_and_compare(tmp_path, population, seed, *options, tol=1e-12,
+                                 written_twice=12)
+    assert c.parallel_pairs() >= 10  # the copies join the same nodes (a tiny pass may merge one)
     _check(c)
