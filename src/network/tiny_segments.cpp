@@ -5,34 +5,14 @@
 #include "network/tiny_segments.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 
+#include "core/point_key.hpp"
 #include "network/point_index.hpp"
 
 namespace fracflow::network {
 namespace {
-
-struct PointKey {
-  std::uint64_t x = 0;
-  std::uint64_t y = 0;
-  bool operator==(const PointKey&) const = default;
-};
-
-// Equal coordinates give equal keys: adding 0.0 turns −0.0 into +0.0.
-PointKey keyOf(double x, double y) {
-  return {std::bit_cast<std::uint64_t>(x + 0.0), std::bit_cast<std::uint64_t>(y + 0.0)};
-}
-
-struct PointKeyHash {
-  std::size_t operator()(const PointKey& k) const {
-    std::uint64_t h = k.x * 0x9E3779B97F4A7C15ULL;
-    h ^= k.y + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-};
 
 // Finds the segments that may share an end point with a given segment while the pass moves
 // end points: the points as they stood when the finder was made, in a bucket index, and each
@@ -57,7 +37,7 @@ class EndPointFinder {
         return;
       }
       index_.forEachCandidate(p.x, p.y, [&out](int id, double, double) { out.push_back(id >> 1); });
-      const auto movedHere = moved_.find(keyOf(p.x, p.y));
+      const auto movedHere = moved_.find(pointKey(p.x, p.y));
       if (movedHere != moved_.end()) {
         for (const int id : movedHere->second) out.push_back(id >> 1);
       }
@@ -74,7 +54,7 @@ class EndPointFinder {
     const double x = end == 0 ? s.x1 : s.x2;
     const double y = end == 0 ? s.y1 : s.y2;
     if (!std::isfinite(x) || !std::isfinite(y)) return;  // found by the scan above
-    moved_[keyOf(x, y)].push_back(2 * j + end);
+    moved_[pointKey(x, y)].push_back(2 * j + end);
   }
 
  private:
