@@ -154,12 +154,7 @@ std::optional<fs::path> setAside(const fs::path& folder, int first, int last,
   auto sideFolder = [&]() -> const fs::path& {
     if (!side) {
       side = unusedSideFolder(folder);
-      std::error_code error;
-      fs::create_directory(*side, error);
-      if (error) {
-        throw Error(ErrorKind::Output,
-                    side->string() + ": cannot make the folder (" + error.message() + ")");
-      }
+      makeFolder(*side);
     }
     return *side;
   };

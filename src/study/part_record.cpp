@@ -203,12 +203,7 @@ PartRecord parsePartRecord(std::string_view text, std::string_view fileName) {
 void writePartRecord(const std::filesystem::path& studyFolder, const PartRecord& record,
                      io::TemporaryFiles* temporaries) {
   const std::filesystem::path folder = partsFolder(studyFolder);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    throw Error(ErrorKind::Output,
-                folder.string() + ": cannot make the folder (" + error.message() + ")");
-  }
+  makeFolder(folder);
   writeWholeFile({partRecordPath(studyFolder, record.realizationNumber), temporaries},
                  formatPartRecord(record));
 }

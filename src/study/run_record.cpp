@@ -62,12 +62,7 @@ void clearRunRecords(const std::filesystem::path& studyFolder, int first, int la
 void writeRunRecord(const std::filesystem::path& studyFolder, const RealizationRecord& record,
                     io::TemporaryFiles* temporaries) {
   const std::filesystem::path folder = studyFolder / kRunRecordFolderName;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    throw Error(ErrorKind::Output,
-                folder.string() + ": cannot make the folder (" + error.message() + ")");
-  }
+  makeFolder(folder);
   writeWholeFile({runRecordPath(studyFolder, record.realizationNumber), temporaries},
                  formatRunRecord(record));
 }
