@@ -7,12 +7,11 @@ from __future__ import annotations
 import html
 import math
 import multiprocessing
-import os
 from concurrent.futures import ProcessPoolExecutor
 import urllib.parse
 from pathlib import Path
 
-from ..page import _POLICY, _STYLE, _figure, _fmt, _missing
+from ..page import _POLICY, _STYLE, _figure, _fmt, _missing, _write_atomically
 from . import axes as dimensionless
 from . import figures
 from .runner import NETWORKS_FOLDER, POINTS_FOLDER
@@ -170,7 +169,7 @@ def write_sweep_report(sweep: Sweep, jobs: int = 1,
     cache = connectivity_cache(sweep)
     tables = [point_rows(sweep, p, cache) for p in sweep.points]
     cache.save()
-    _write(sweep.folder / CSV_NAME, sweep_csv(sweep, tables))
+    _write_atomically(sweep.folder / CSV_NAME, sweep_csv(sweep, tables))
     stats = [point_statistics(t.point.name, t.rows, sweep.realizations) for t in tables]
     axes_list = sweep_axes(sweep)
 
@@ -204,14 +203,5 @@ def write_sweep_report(sweep: Sweep, jobs: int = 1,
         f"<title>Sweep {_e(sweep.folder.name)}</title><style>{_STYLE}</style></head><body>"
         + "\n".join(parts) + "</body></html>\n")
     path = sweep.folder / PAGE_NAME
-    _write(path, page)
+    _write_atomically(path, page)
     return path
-
-
-def _write(path: Path, text: str) -> None:
-    temporary = path.with_name(f".{path.name}.part")
-    try:
-        temporary.write_text(text, encoding="utf-8")
-        os.replace(temporary, path)
-    finally:
-        temporary.unlink(missing_ok=True)
